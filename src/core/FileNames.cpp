@@ -1,0 +1,35 @@
+#include "core/FileNames.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace vrh {
+namespace {
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+}
+
+std::filesystem::path ResolveNoCase(const std::filesystem::path& dir, std::string_view name) {
+  std::filesystem::path exact = dir / std::string(name);
+  std::error_code error;
+  if (std::filesystem::symlink_status(exact, error).type() != std::filesystem::file_type::not_found &&
+      !error) {
+    return exact;
+  }
+  std::optional<std::string> best;
+  for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end;
+       it.increment(error)) {
+    std::string candidate = it->path().filename().string();
+    if (EqualsNoCase(candidate, name) && (!best || candidate < *best)) best = std::move(candidate);
+  }
+  return best ? dir / *best : exact;
+}
+
+}  // namespace vrh

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+// The deployment's file names come from a file system that ignores letter case ("VRHC.dat",
+// "vrhc.dat" and "VRHC.DAT" are one file). These helpers give that behaviour everywhere.
+namespace vrh {
+
+// True when a and b are equal with ASCII letters compared without regard to case.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
+// The entry of dir whose name equals name without regard to case: the exact spelling when it
+// exists, otherwise the first match in name order. When nothing matches, dir / name, the
+// spelling a new file gets.
+std::filesystem::path ResolveNoCase(const std::filesystem::path& dir, std::string_view name);
+
+}  // namespace vrh
