@@ -36,7 +36,9 @@ void CStream::Clear() {
   m_position = 0;
 }
 
-void CStream::Seek(size_t position) { m_position = std::min(position, m_data.size()); }
+void CStream::Seek(size_t position) {
+  m_position = std::min(position, m_data.size());
+}
 
 size_t CStream::Write(const void* data, size_t size) {
   if (size == 0) return 0;
@@ -46,7 +48,9 @@ size_t CStream::Write(const void* data, size_t size) {
   return size;
 }
 
-int CStream::WriteByte(uint8_t value) { return static_cast<int>(Write(&value, 1)); }
+int CStream::WriteByte(uint8_t value) {
+  return static_cast<int>(Write(&value, 1));
+}
 
 int CStream::WriteInt(int32_t value) {
   uint8_t bytes[le::kInt32Size];
@@ -98,7 +102,9 @@ std::span<const uint8_t> CStream::Peek() {
   return std::span<const uint8_t>(m_data).subspan(m_position);
 }
 
-void CStream::Consume(size_t n) { m_position += std::min(n, m_data.size() - m_position); }
+void CStream::Consume(size_t n) {
+  m_position += std::min(n, m_data.size() - m_position);
+}
 
 CStream CStream::LoadFromFile(const std::filesystem::path& path) {
   CStream stream;

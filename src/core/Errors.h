@@ -23,6 +23,12 @@ class UnsafePathError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A directory holds something a packed tree cannot carry; the message names the path.
+class PackError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The settings file could not be written; the message is "Unable to write to <path>".
 class SettingsWriteError : public std::runtime_error {
  public:

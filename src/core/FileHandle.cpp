@@ -75,7 +75,7 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
 
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   TemporaryFile temp(path);
-  struct stat existing{};
+  struct stat existing {};
   const mode_t mode = stat(path.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0644;
   if (fchmod(temp.fd(), mode) != 0) ThrowErrno("cannot set the permissions of", path);
   WriteAll(temp.fd(), bytes, path);

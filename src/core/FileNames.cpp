@@ -8,9 +8,17 @@
 namespace vrh {
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 }  // namespace
+
+std::string ToLowerAscii(std::string_view name) {
+  std::string lower(name);
+  std::ranges::transform(lower, lower.begin(), LowerAscii);
+  return lower;
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
@@ -19,7 +27,8 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 std::filesystem::path ResolveNoCase(const std::filesystem::path& dir, std::string_view name) {
   std::filesystem::path exact = dir / std::string(name);
   std::error_code error;
-  if (std::filesystem::symlink_status(exact, error).type() != std::filesystem::file_type::not_found &&
+  if (std::filesystem::symlink_status(exact, error).type() !=
+          std::filesystem::file_type::not_found &&
       !error) {
     return exact;
   }

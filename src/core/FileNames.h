@@ -1,11 +1,16 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 // The deployment's file names come from a file system that ignores letter case ("VRHC.dat",
 // "vrhc.dat" and "VRHC.DAT" are one file). These helpers give that behaviour everywhere.
 namespace vrh {
+
+// The name with ASCII letters lower-cased: the key under which names that are equal without
+// regard to case meet.
+std::string ToLowerAscii(std::string_view name);
 
 // True when a and b are equal with ASCII letters compared without regard to case.
 bool EqualsNoCase(std::string_view a, std::string_view b);

@@ -22,4 +22,16 @@ inline int32_t GetInt32(const uint8_t* in) {
   return static_cast<int32_t>(u);
 }
 
+inline uint16_t GetUint16(const uint8_t* in) {
+  return static_cast<uint16_t>(in[0] | (in[1] << 8));
+}
+
+inline uint32_t GetUint32(const uint8_t* in) {
+  return static_cast<uint32_t>(GetInt32(in));
+}
+
+inline uint64_t GetUint64(const uint8_t* in) {
+  return GetUint32(in) | (static_cast<uint64_t>(GetUint32(in + 4)) << 32);
+}
+
 }  // namespace vrh::le

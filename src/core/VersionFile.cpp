@@ -11,7 +11,8 @@ namespace vrh {
 
 int32_t VersionFile::Read() const {
   UniqueFile file = OpenFile(m_path, "rb");
-  if (!file) throw std::system_error(errno, std::generic_category(), "cannot open " + m_path.string());
+  if (!file)
+    throw std::system_error(errno, std::generic_category(), "cannot open " + m_path.string());
   uint8_t bytes[le::kInt32Size];
   if (std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes) {
     throw ReadError("version file " + m_path.string() + " holds fewer than four bytes");

@@ -1,0 +1,99 @@
+#include "core/PackagePath.h"
+
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/Errors.h"
+#include "core/FileNames.h"
+
+namespace vrh {
+namespace {
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The parts of a package name, without empty and "." parts.
+std::vector<std::string> SplitParts(std::string_view name) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = start;
+    while (end < name.size() && !IsSeparator(name[end])) ++end;
+    const std::string_view part = name.substr(start, end - start);
+    if (!part.empty() && part != ".") parts.emplace_back(part);
+    start = end + 1;
+  }
+  return parts;
+}
+
+}  // namespace
+
+// Listings are keyed by path text, so the base must be spelled the way parent_path() spells
+// the directories below it: no trailing separator.
+PackagePath::PackagePath(const std::filesystem::path& base) : m_base(base.lexically_normal()) {
+  if (!m_base.has_filename() && m_base.has_relative_path()) m_base = m_base.parent_path();
+}
+
+void PackagePath::CheckRelative(std::string_view name) {
+  const bool absolute = (!name.empty() && IsSeparator(name[0])) ||
+                        (name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == ':');
+  if (absolute) throw UnsafePathError("absolute path in package: " + std::string(name));
+  for (const std::string& part : SplitParts(name)) {
+    if (part == "..") throw UnsafePathError("\"..\" in package path: " + std::string(name));
+  }
+}
+
+std::filesystem::path PackagePath::Resolve(std::initializer_list<std::string_view> names) {
+  std::string joined;
+  for (const std::string_view name : names) {
+    CheckRelative(name);
+    joined += name;
+  }
+  // Checked names can still meet at a seam: "." + ".\" is "..\".
+  CheckRelative(joined);
+  std::filesystem::path real = m_base;
+  for (const std::string& part : SplitParts(joined)) real /= Match(real, part);
+  return real;
+}
+
+void PackagePath::CreateDirectory(const std::filesystem::path& path) {
+  std::error_code error;
+  if (std::filesystem::create_directory(path, error)) Added(path);
+}
+
+void PackagePath::Added(const std::filesystem::path& path) {
+  ListingOf(path.parent_path()).Add(path.filename().string());
+}
+
+void PackagePath::Listing::Add(const std::string& name) {
+  if (!names.insert(name).second) return;
+  auto [it, inserted] = byLower.try_emplace(ToLowerAscii(name), name);
+  if (!inserted && name < it->second) it->second = name;
+}
+
+PackagePath::Listing& PackagePath::ListingOf(const std::filesystem::path& dir) {
+  auto [it, inserted] = m_listings.try_emplace(dir.native());
+  if (inserted) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(dir, error), end; !error && entry != end;
+         entry.increment(error)) {
+      it->second.Add(entry->path().filename().string());
+    }
+  }
+  return it->second;
+}
+
+std::string PackagePath::Match(const std::filesystem::path& dir, const std::string& part) {
+  const Listing& listing = ListingOf(dir);
+  if (listing.names.contains(part)) return part;
+  const auto match = listing.byLower.find(ToLowerAscii(part));
+  return match != listing.byLower.end() ? match->second : part;
+}
+
+}  // namespace vrh

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace vrh {
+
+// Turns names from a package into real paths below a base directory, for one extraction.
+//
+// Package names use '\' as separator ('/' is accepted too) and are joined by plain
+// concatenation: root "client\" + directory "art\" + name "x.jpg". Empty and "." parts are
+// dropped. Each part is matched against the existing entries without regard to letter case, so
+// a later "Art\X.jpg" overwrites an existing "art/x.jpg"; a part with no match keeps its
+// spelling. Directory listings are read once per directory and kept up to date through
+// Added(), so thousands of files in one directory cost one scan, not one each.
+class PackagePath {
+ public:
+  explicit PackagePath(const std::filesystem::path& base);
+
+  // UnsafePathError unless name is relative (no leading separator or drive letter) and has no
+  // ".." part.
+  static void CheckRelative(std::string_view name);
+
+  // The real path of the concatenated names. Each name, and their concatenation, is checked
+  // with CheckRelative first, so nothing is created for a refused name.
+  std::filesystem::path Resolve(std::initializer_list<std::string_view> names);
+
+  // Creates the last level of path when it is missing; a failure is not reported (a file
+  // below it then fails to be created).
+  void CreateDirectory(const std::filesystem::path& path);
+
+  // Records that the entry path, below the base, now exists.
+  void Added(const std::filesystem::path& path);
+
+ private:
+  struct Listing {
+    std::unordered_set<std::string> names;
+    // Lower-cased name -> the first real name in name order.
+    std::unordered_map<std::string, std::string> byLower;
+
+    void Add(const std::string& name);
+  };
+
+  Listing& ListingOf(const std::filesystem::path& dir);
+  std::string Match(const std::filesystem::path& dir, const std::string& part);
+
+  std::filesystem::path m_base;
+  std::unordered_map<std::string, Listing> m_listings;
+};
+
+}  // namespace vrh

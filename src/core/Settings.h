@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace vrh {
+
+// The launcher's settings file ("vrh.cfg"), a profile file (see ProfileText). Keeps no copy of
+// the file: every read loads it, and every write has replaced it on the disk when it returns,
+// so whoever loads the file as text sees every value written before.
+class Settings {
+ public:
+  static constexpr size_t kMaxValueLength = 2047;
+
+  explicit Settings(const std::filesystem::path& path);
+
+  const std::filesystem::path& Path() const { return m_path; }
+
+  // The key's value, at most kMaxValueLength characters of it; defaultValue when the file, the
+  // section or the key is missing or the file cannot be read.
+  std::string ReadText(std::string_view section, std::string_view key,
+                       std::string_view defaultValue) const;
+
+  // Sets the key (see ProfileText::Set) and replaces the file atomically; creates the file when
+  // it does not exist. SettingsWriteError "Unable to write to <full path>" on any failure,
+  // including an existing file that cannot be read; the file is then unchanged.
+  void WriteText(std::string_view section, std::string_view key, std::string_view value);
+
+  // One-time clean-up of section JAVA_VERSION: keeps its header line and the line after it and
+  // deletes the section's other lines. The header is the first line equal to "[JAVA_VERSION]"
+  // without regard to case; the section ends at the next line that, trimmed, is "[...]", which is
+  // stored trimmed. When the header is found, the file is saved with CR LF line ends and
+  // START_UP/DELETED_DUPLICATE_JAVA_VERSIONS is set to "TRUE"; otherwise nothing changes.
+  // std::runtime_error when the file cannot be loaded (a missing file included) or saved.
+  void DeleteDuplicateJavaVersions();
+
+ private:
+  std::filesystem::path m_path;
+};
+
+// Adds one to a count: the stored value (default "0") converted to an integer, or 0 when it
+// does not convert, plus one, written in decimal.
+void IncrementCounter(Settings& settings, std::string_view section, std::string_view key);
+
+enum class FlagCase { kExact, kUpperCased };
+
+// Whether a flag's value means set: equal to "TRUE", compared exactly or after upper-casing.
+bool IsFlagSet(std::string_view value, FlagCase flagCase);
+
+}  // namespace vrh

@@ -1,0 +1,102 @@
+#include "core/TreePacker.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Errors.h"
+#include "core/FileHandle.h"
+#include "core/FileNames.h"
+#include "core/PackagePath.h"
+#include "core/PackedTree.h"
+
+namespace vrh {
+namespace {
+
+[[noreturn]] void Refuse(const std::string& why, const std::filesystem::path& path) {
+  throw PackError("cannot pack " + path.string() + ": " + why);
+}
+
+int32_t ToInt32(uintmax_t value, const std::string& what, const std::filesystem::path& path) {
+  if (value > static_cast<uintmax_t>(std::numeric_limits<int32_t>::max())) {
+    Refuse(what + " over 2^31-1", path);
+  }
+  return static_cast<int32_t>(value);
+}
+
+void CheckName(const std::string& name, const std::filesystem::path& path) {
+  if (name.find(packed_tree::kSeparator) != std::string::npos) Refuse("name contains '\\'", path);
+  try {
+    PackagePath::CheckRelative(name);
+  } catch (const UnsafePathError&) {
+    Refuse("name would unpack as an absolute path", path);
+  }
+}
+
+struct Entries {
+  std::vector<std::filesystem::path> directories;
+  std::vector<std::filesystem::path> files;
+};
+
+// The entries of dir, checked and each kind in byte-wise name order.
+Entries ListEntries(const std::filesystem::path& dir) {
+  Entries entries;
+  std::unordered_map<std::string, std::filesystem::path> byLower;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::filesystem::path& path = entry.path();
+    const std::string name = path.filename().string();
+    CheckName(name, path);
+    const auto [other, fresh] = byLower.try_emplace(ToLowerAscii(name), path);
+    if (!fresh) Refuse("differs only in letter case from " + other->second.string(), path);
+    if (entry.is_symlink()) Refuse("symbolic link", path);
+    if (entry.is_directory()) {
+      entries.directories.push_back(path);
+    } else if (entry.is_regular_file()) {
+      entries.files.push_back(path);
+    } else {
+      Refuse("not a regular file or directory", path);
+    }
+  }
+  std::ranges::sort(entries.directories);
+  std::ranges::sort(entries.files);
+  return entries;
+}
+
+}  // namespace
+
+void TreePacker::Pack(const std::filesystem::path& dir, std::string_view root) {
+  if (!root.empty() && root.back() != packed_tree::kSeparator) {
+    Refuse("the root must be empty or end with '\\'", std::string(root));
+  }
+  try {
+    PackagePath::CheckRelative(root);
+  } catch (const UnsafePathError&) {
+    Refuse("the root must be a relative path", std::string(root));
+  }
+  m_out.WriteString(root);
+  PackRecord(dir, "");
+}
+
+void TreePacker::PackRecord(const std::filesystem::path& dir, const std::string& name) {
+  const Entries entries = ListEntries(dir);
+  m_out.WriteString(name);
+  m_out.WriteInt(ToInt32(entries.directories.size(), "directory count", dir));
+  for (const auto& sub : entries.directories) {
+    PackRecord(sub, name + sub.filename().string() + packed_tree::kSeparator);
+  }
+  m_out.WriteInt(ToInt32(entries.files.size(), "file count", dir));
+  for (const auto& file : entries.files) PackFile(file, name);
+}
+
+void TreePacker::PackFile(const std::filesystem::path& file, const std::string& directory) {
+  ToInt32(std::filesystem::file_size(file), "file size", file);  // before reading it all
+  const std::vector<uint8_t> content = ReadWholeFile(file);
+  m_out.WriteString(directory);
+  m_out.WriteString(file.filename().string());
+  m_out.WriteInt(ToInt32(content.size(), "file size", file));
+  m_out.Write(content.data(), content.size());
+}
+
+}  // namespace vrh

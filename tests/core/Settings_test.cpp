@@ -1,0 +1,174 @@
+#include "core/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Errors.h"
+#include "support/TempDir.h"
+
+namespace vrh {
+namespace {
+
+std::vector<std::string> FileNamesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+TEST(SettingsTest, EveryWriteIsOnTheDiskWhenItReturns) {
+  test::TempDir dir;
+  Settings settings(dir / "vrh.cfg");
+  settings.WriteText("AUI", "NUM_FAILED_PINGS", "1");
+  EXPECT_EQ(test::ReadFile(dir / "vrh.cfg"), "[AUI]\r\nNUM_FAILED_PINGS=1\r\n");
+
+  settings.WriteText("OPTIONS", "DISABLE_ERROR_DISPLAY", "FALSE");
+  settings.WriteText("aui", "num_failed_pings", "2");
+  settings.WriteText("AUI", "CAN_PING", "TRUE");
+  EXPECT_EQ(test::ReadFile(dir / "vrh.cfg"),
+            "[AUI]\r\nNUM_FAILED_PINGS=2\r\nCAN_PING=TRUE\r\n"
+            "[OPTIONS]\r\nDISABLE_ERROR_DISPLAY=FALSE\r\n");
+
+  const Settings other(dir / "vrh.cfg");
+  EXPECT_EQ(other.ReadText("AUI", "NUM_FAILED_PINGS", "0"), "2");
+  EXPECT_EQ(FileNamesIn(dir.path()), std::vector<std::string>{"vrh.cfg"});
+}
+
+TEST(SettingsTest, MissingOrUnreadableValuesReadAsTheDefault) {
+  test::TempDir dir;
+  test::WriteFile(dir / "vrh.cfg", "[AUI]\r\nCAN_PING=TRUE\r\n");
+  std::filesystem::create_directory(dir / "folder.cfg");
+  struct Case {
+    std::filesystem::path path;
+    std::string section;
+    std::string key;
+  };
+  const Case cases[] = {
+      {dir / "missing.cfg", "AUI", "CAN_PING"},
+      {dir / "folder.cfg", "AUI", "CAN_PING"},
+      {dir / "vrh.cfg", "OPTIONS", "CAN_PING"},
+      {dir / "vrh.cfg", "AUI", "DOWNLOADED_EXE"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Settings(c.path).ReadText(c.section, c.key, "FALSE"), "FALSE") << c.path;
+  }
+}
+
+TEST(SettingsTest, ReadsAtMost2047CharactersOfAValue) {
+  test::TempDir dir;
+  Settings settings(dir / "vrh.cfg");
+  const std::string value(2000, 'a');
+  settings.WriteText("JAVA_VERSION", "VERSION", value + std::string(1000, 'b'));
+  EXPECT_EQ(settings.ReadText("JAVA_VERSION", "VERSION", ""), value + std::string(47, 'b'));
+  EXPECT_NE(test::ReadFile(dir / "vrh.cfg").find(std::string(1000, 'b')), std::string::npos);
+}
+
+TEST(SettingsTest, FailedWritesNameTheFullPath) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir / "folder.cfg");
+  struct Case {
+    std::filesystem::path path;
+    std::filesystem::path reported;
+  };
+  const Case cases[] = {
+      {dir / "missing" / "vrh.cfg", dir / "missing" / "vrh.cfg"},
+      {dir / "folder.cfg", dir / "folder.cfg"},
+      {"no-such-folder/vrh.cfg", std::filesystem::current_path() / "no-such-folder/vrh.cfg"},
+  };
+  for (const Case& c : cases) {
+    Settings settings(c.path);
+    try {
+      settings.WriteText("AUI", "CAN_PING", "TRUE");
+      ADD_FAILURE() << "no error for " << c.path;
+    } catch (const SettingsWriteError& error) {
+      EXPECT_EQ(std::string(error.what()), "Unable to write to " + c.reported.string());
+    }
+  }
+  EXPECT_EQ(FileNamesIn(dir.path()), std::vector<std::string>{"folder.cfg"});
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.cfg"));
+}
+
+TEST(SettingsTest, DeleteDuplicateJavaVersionsKeepsTheFirstLineOfTheSection) {
+  const std::string flagged = "[START_UP]\r\nDELETED_DUPLICATE_JAVA_VERSIONS=TRUE\r\n";
+  struct Case {
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"[START_UP]\r\nDELETED_DUPLICATE_JAVA_VERSIONS=FALSE\r\n[JAVA_VERSION]\r\nVERSION=1.4.2\r\n"
+       "VERSION=1.4.1\r\nVERSION=1.3.1\r\n[CONFIG]\r\nCPU=900\r\n",
+       flagged + "[JAVA_VERSION]\r\nVERSION=1.4.2\r\n[CONFIG]\r\nCPU=900\r\n"},
+      {"[JAVA_VERSION]\r\nVERSION=1.4.2\r\n\r\n  [CONFIG]  \r\nCPU=900\r\n",
+       "[JAVA_VERSION]\r\nVERSION=1.4.2\r\n[CONFIG]\r\nCPU=900\r\n" + flagged},
+      {"[EXE_VERSION]\nBUILD=7\n[java_version]\nVERSION=1.4.2\rjunk\n",
+       "[EXE_VERSION]\r\nBUILD=7\r\n[java_version]\r\nVERSION=1.4.2\r\n" + flagged},
+      {"[JAVA_VERSION]\r\nVERSION=1.4.2\r\n[\r\nVERSION=1.3.1\r\n",
+       "[JAVA_VERSION]\r\nVERSION=1.4.2\r\n" + flagged},
+      {"[AUI]\r\nCAN_PING=TRUE\r\n[JAVA_VERSION]",
+       "[AUI]\r\nCAN_PING=TRUE\r\n[JAVA_VERSION]\r\n" + flagged},
+      // An empty section: the next section's lines stay.
+      {"[JAVA_VERSION]\r\n[CONFIG]\r\nCPU=900\r\nMEMORY=512\r\n",
+       "[JAVA_VERSION]\r\n[CONFIG]\r\nCPU=900\r\nMEMORY=512\r\n" + flagged},
+      // No header: the file stays as it is and the clean-up will run again.
+      {"[JAVA_VERSION] \nVERSION=1.4.2\nVERSION=1.3.1\n",
+       "[JAVA_VERSION] \nVERSION=1.4.2\nVERSION=1.3.1\n"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::WriteFile(dir / "vrh.cfg", c.before);
+    Settings settings(dir / "vrh.cfg");
+    settings.DeleteDuplicateJavaVersions();
+    EXPECT_EQ(test::ReadFile(dir / "vrh.cfg"), c.after) << c.before;
+    EXPECT_EQ(FileNamesIn(dir.path()), std::vector<std::string>{"vrh.cfg"});
+  }
+}
+
+TEST(SettingsTest, DeleteDuplicateJavaVersionsFailsWithoutAFile) {
+  test::TempDir dir;
+  Settings settings(dir / "vrh.cfg");
+  EXPECT_THROW(settings.DeleteDuplicateJavaVersions(), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(dir / "vrh.cfg"));
+}
+
+TEST(SettingsTest, IncrementCounterCountsFromWhatIsStored) {
+  struct Case {
+    std::optional<std::string> stored;
+    std::string counted;
+  };
+  const Case cases[] = {
+      {std::nullopt, "1"}, {"abc", "1"}, {"4", "5"},           {"0", "1"},
+      {"-3", "-2"},        {"4x", "1"},  {"99999999999", "1"}, {"2147483647", "2147483647"},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    Settings settings(dir / "vrh.cfg");
+    if (c.stored) settings.WriteText("AUI", "NUM_FAILED_PINGS", *c.stored);
+    IncrementCounter(settings, "AUI", "NUM_FAILED_PINGS");
+    EXPECT_EQ(settings.ReadText("AUI", "NUM_FAILED_PINGS", ""), c.counted)
+        << c.stored.value_or("-");
+  }
+}
+
+TEST(SettingsTest, FlagsCompareExactlyOrUpperCased) {
+  struct Case {
+    std::string value;
+    FlagCase flagCase;
+    bool set;
+  };
+  const Case cases[] = {
+      {"TRUE", FlagCase::kExact, true},        {"true", FlagCase::kExact, false},
+      {"true", FlagCase::kUpperCased, true},   {"TRUE ", FlagCase::kUpperCased, false},
+      {"FALSE", FlagCase::kUpperCased, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsFlagSet(c.value, c.flagCase), c.set) << c.value;
+}
+
+}  // namespace
+}  // namespace vrh
