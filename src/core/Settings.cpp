@@ -13,6 +13,7 @@
 #include "core/FileHandle.h"
 #include "core/FileNames.h"
 #include "core/ProfileText.h"
+#include "core/TextLines.h"
 
 namespace vrh {
 namespace {
@@ -25,23 +26,6 @@ std::string_view AsText(const std::vector<uint8_t>& bytes) {
 
 std::span<const uint8_t> AsBytes(std::string_view text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
-}
-
-// Lines end with CR LF, LF or CR; a line end at the very end opens no further line.
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-    start = end + (crLf ? 2 : 1);
-  }
-  return lines;
 }
 
 std::string JoinWithCrLf(const std::vector<std::string>& lines) {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vrh {
+
+// Splits text into lines as a string list loads them: a line ends with CR LF, LF or CR, and a
+// line end at the very end opens no further line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace vrh

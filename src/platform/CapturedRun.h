@@ -1,0 +1,32 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vrh {
+
+inline constexpr std::string_view kOutputPipeError = "Error Creating Output Pipe";
+inline constexpr std::string_view kErrorsPipeError = "Error Creating Errors Pipe";
+inline constexpr std::string_view kExecuteError = "Error executing command line";
+
+// A command could not be run; the message is one of the three texts above.
+class CommandError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct CapturedOutput {
+  std::string standardOutput;
+  std::string errorOutput;
+};
+
+// Runs a command line and waits for it to end. The program is the first word of the command
+// (words split as SplitCommandLine does), found on this process's PATH. The child runs in the
+// caller's current directory with an empty environment, reads nothing on standard input (it
+// gets the null device), and writes its standard output and error output into two pipes that
+// are drained together, so neither can fill up and block it. CommandError when a pipe cannot be
+// made or the program cannot be started (not found, not executable, empty command).
+CapturedOutput RunCaptured(std::string_view command);
+
+}  // namespace vrh
