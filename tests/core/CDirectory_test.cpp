@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::Snapshot;
 using test::TempDir;
 using test::WriteFile;
 using namespace std::string_literals;
@@ -73,20 +74,6 @@ class Packed {
   CStream m_stream;
   std::vector<FileEnd> m_fileEnds;
 };
-
-// Everything below dir: relative path -> content, directories as "path/" -> "".
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> tree;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string relative = fs::relative(entry.path(), dir).string();
-    if (entry.is_directory()) {
-      tree[relative + "/"] = "";
-    } else {
-      tree[relative] = ReadFile(entry.path());
-    }
-  }
-  return tree;
-}
 
 std::string Slashes(std::string path) {
   std::ranges::replace(path, '\\', '/');

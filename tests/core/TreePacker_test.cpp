@@ -22,19 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ReadFile;
+using test::Snapshot;
 using test::TempDir;
 using test::WriteFile;
-
-// Everything below dir: relative path -> content, directories as "path/" -> "".
-std::map<std::string, std::string> Snapshot(const fs::path& dir) {
-  std::map<std::string, std::string> tree;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    const std::string relative = fs::relative(entry.path(), dir).string();
-    tree[entry.is_directory() ? relative + "/" : relative] =
-        entry.is_directory() ? "" : ReadFile(entry.path());
-  }
-  return tree;
-}
 
 TEST(TreePackerTest, WritesParentsFirstInByteOrderWithBackslashNames) {
   TempDir dir;

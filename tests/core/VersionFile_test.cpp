@@ -49,7 +49,8 @@ TEST(VersionFileTest, RewriteLeavesExactlyFourBytesAndNoTemporaryFile) {
   VersionFile(dir / "vrh.dat").Write(0x01020304);
   EXPECT_EQ(test::ReadFile(dir / "vrh.dat"), std::string("\x04\x03\x02\x01", 4));
   size_t entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path())) ++entries;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    ++entries;
   EXPECT_EQ(entries, 1u);
 }
 

@@ -1,0 +1,31 @@
+// vrhtool: the operator's and tester's command line.
+#include <CLI/CLI.hpp>
+
+#include <exception>
+#include <iostream>
+
+#include "tools/PackageCommands.h"
+#include "tools/VersionCommand.h"
+
+int main(int argc, char** argv) {
+  CLI::App app(
+      "Builds, inspects and unpacks the game's update packages and reads program versions.",
+      "vrhtool");
+  app.require_subcommand(1);
+  vrh::tools::AddPackageCommands(app);
+  vrh::tools::AddVersionCommand(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    // CLI11 reports a misspelt command only as a missing one.
+    if (argc > 1 && argv[1][0] != '-' && app.get_subcommands().empty()) {
+      std::cerr << "vrhtool: unknown command '" << argv[1] << "'\n" << app.help();
+      return 1;
+    }
+    return app.exit(error);
+  } catch (const std::exception& error) {
+    std::cerr << "vrhtool: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,123 @@
+// Runs the built vrhtool as an operator would.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/CStream.h"
+#include "core/FileHandle.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace vrh {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ShellQuote;
+using test::TempDir;
+using test::WriteFile;
+
+test::ProcessResult Vrhtool(const std::string& arguments) {
+  return test::RunShell(ShellQuote(VRHTOOL_EXE) + " " + arguments);
+}
+
+std::string Q(const fs::path& path) {
+  return ShellQuote(path.string());
+}
+
+// Writes a package by hand, for contents the packer would never produce.
+void WritePackage(const fs::path& file, const std::string& root, const std::string& directory,
+                  const std::string& name) {
+  CStream package;
+  package.WriteString(root);
+  package.WriteString("");
+  package.WriteInt(0);
+  package.WriteInt(1);
+  package.WriteString(directory);
+  package.WriteString(name);
+  package.WriteInt(2);
+  package.WriteString("x");
+  package.Scramble();
+  WriteFileAtomically(file, package.Bytes());
+}
+
+TEST(VrhtoolTest, PackThenUnpackGivesTheSameTreeByteForByte) {
+  TempDir work;
+  std::string binary;
+  for (int i = 0; i < 256 * 40; ++i) binary += static_cast<char>(i * 7);
+  WriteFile(work / "src/art/units/knight.jpg", binary);
+  WriteFile(work / "src/art/empty.dat", "");
+  WriteFile(work / "src/StartUp.class", std::string("\xca\xfe\xba\xbe\0\0", 6));
+  fs::create_directories(work / "src/maps/none");
+
+  const auto pack =
+      Vrhtool("pack " + Q(work / "src") + " --root client -o " + Q(work / "vrhc3.ecd"));
+  ASSERT_EQ(pack.status, 0) << pack.output;
+  EXPECT_NE(pack.output.find("root 'client\\'"), std::string::npos) << pack.output;
+
+  const auto list = Vrhtool("list " + Q(work / "vrhc3.ecd"));
+  ASSERT_EQ(list.status, 0) << list.output;
+  EXPECT_NE(list.output.find("10240  client\\art\\units\\knight.jpg"), std::string::npos)
+      << list.output;
+  EXPECT_NE(list.output.find("client\\maps\\none\\"), std::string::npos) << list.output;
+  EXPECT_NE(list.output.find("5 directories, 3 files, 10246 bytes"), std::string::npos)
+      << list.output;
+
+  const auto unpack = Vrhtool("unpack " + Q(work / "vrhc3.ecd") + " -C " + Q(work / "install"));
+  ASSERT_EQ(unpack.status, 0) << unpack.output;
+  EXPECT_EQ(test::Snapshot(work / "install/client"), test::Snapshot(work / "src"));
+}
+
+TEST(VrhtoolTest, BadInputFailsWithAClearMessage) {
+  TempDir work;
+  fs::create_directory(work / "src");
+  WriteFile(work / "garbage.ecd", "\x11\x05not a package");
+  WritePackage(work / "escape.ecd", "", "..\\", "evil.txt");
+  WritePackage(work / "absolute.ecd", "\\abs\\", "", "evil.txt");
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"pack " + Q(work / "missing") + " -o " + Q(work / "x.ecd"), "Directory does not exist"},
+      {"pack " + Q(work / "src") + " --root '..\\' -o " + Q(work / "x.ecd"), "relative path"},
+      {"pack " + Q(work / "src"), "--output is required"},
+      {"unpack " + Q(work / "missing.ecd"), "File does not exist"},
+      {"unpack " + Q(work / "garbage.ecd") + " -C " + Q(work / "out"), "end of data"},
+      {"unpack " + Q(work / "escape.ecd") + " -C " + Q(work / "out"), ".."},
+      {"unpack " + Q(work / "absolute.ecd") + " -C " + Q(work / "out"), "abs"},
+      {"list " + Q(work / "garbage.ecd"), "end of data"},
+      {"frobnicate", "unknown command 'frobnicate'"},
+      {"", "A subcommand is required"},
+  };
+  for (const auto& c : cases) {
+    const auto result = Vrhtool(c.arguments);
+    EXPECT_NE(result.status, 0) << c.arguments;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.arguments << "\n"
+                                                                << result.output;
+  }
+  EXPECT_FALSE(fs::exists(work / "x.ecd"));
+  EXPECT_FALSE(fs::exists(work / "evil.txt"));
+  EXPECT_FALSE(fs::exists(work / "out/evil.txt"));
+}
+
+TEST(VrhtoolTest, EveryCommandHasHelp) {
+  for (const char* command : {"pack", "unpack", "list", "version"}) {
+    const auto help = Vrhtool(std::string(command) + " --help");
+    EXPECT_EQ(help.status, 0) << command;
+    EXPECT_NE(help.output.find("Usage:"), std::string::npos) << command << "\n" << help.output;
+  }
+}
+
+TEST(VrhtoolTest, VersionPrintsTheFourNumbers) {
+  TempDir work;
+  WriteFile(work / "notes.txt", "not a program");
+  const auto text = Vrhtool("version " + Q(work / "notes.txt"));
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.output, "0.0.0.0\n");
+  const auto own = Vrhtool("version " + ShellQuote(VRHTOOL_EXE));
+  EXPECT_EQ(own.output, std::string(VRH_PROJECT_VERSION) + "\n");
+}
+
+}  // namespace
+}  // namespace vrh
