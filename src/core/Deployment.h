@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace vrh {
+
+// The values an operator's deployment sets: where the servers are, the addresses shown to the
+// player, and the limits applied to what peers send. The built-in values point at a local
+// deployment on 127.0.0.1 (the reference server's default ports), so a fresh build talks to
+// `vrhtool serve` out of the box.
+//
+// A program directory may hold "deployment.ini", a profile file whose section DEPLOYMENT sets
+// any of the keys below; keys it does not name keep their built-in values.
+struct Deployment {
+  static constexpr const char* kFileName = "deployment.ini";
+  static constexpr const char* kSection = "DEPLOYMENT";
+
+  std::string webHost = "127.0.0.1:8080";          // WEB_HOST; may carry a port
+  std::string updateHost = "127.0.0.1";            // UPDATE_HOST
+  int updatePort = 7070;                           // UPDATE_PORT
+  int gamePort = 7068;                             // GAME_PORT
+  std::string fallbackAddress = "127.0.0.1";       // FALLBACK_ADDRESS, the game server's
+  std::string reportMailbox = "errors@localhost";  // REPORT_MAILBOX
+  std::string supportEmail = "support@localhost";  // SUPPORT_EMAIL
+  std::string javaUrl = "https://www.java.com/";   // JAVA_URL
+  std::string webSourceLine = "127.0.0.1";         // WEB_SOURCE_LINE, shown while downloading
+  std::string updateSourceLine = "127.0.0.1";      // UPDATE_SOURCE_LINE
+  std::string webToken = "127.0.0.1";              // WEB_TOKEN, recorded as LAST_DOWNLOAD
+  std::string updateToken = "127.0.0.1";           // UPDATE_TOKEN
+  int64_t maxBodyBytes = int64_t{1} << 30;         // MAX_BODY_BYTES, per frame from a peer
+
+  // "http://" + webHost + "/updates/": the web server's updates folder.
+  std::string WebBaseUrl() const { return "http://" + webHost + "/updates/"; }
+
+  // The built-in values overridden by the program directory's deployment file, when there is
+  // one (its name is matched without regard to case). DeploymentError names the file and the key
+  // when a number is malformed or out of range, or when the file exists but cannot be read.
+  static Deployment Load(const std::filesystem::path& programDir);
+};
+
+class DeploymentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace vrh

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "core/Deployment.h"
+#include "core/ErrorStatus.h"
+
+namespace vrh {
+
+// The launcher's process-wide values: created once by the program (tests make their own) and
+// handed by reference to whatever reads or writes them.
+//
+// Workers write their results here before they report done; the main thread reads them only
+// after that (the done flag orders the two), so apart from UpdateFailed, which every worker
+// sets, the values need no synchronisation.
+struct LauncherState {
+  Deployment deployment;
+
+  std::filesystem::path ProgramDir;  // the launcher's directory
+  std::string WebBaseUrl;            // the web server's updates folder, ends in "/updates/"
+  std::string UpdateHost;            // the update server; the status monitor may replace it
+  int UpdatePort = 7070;
+  std::string ShortName = "vrh";  // every file and package name is built from it
+
+  std::atomic<bool> UpdateFailed{false};
+  bool NewLauncherAvailable = false;
+  vrh::ErrorStatus ErrorStatus = vrh::ErrorStatus::esNoError;
+
+  int32_t LatestDataVersion = 0;
+  int32_t LatestClientVersion = 0;
+  int32_t InstalledDataVersion = 0;
+  int32_t InstalledClientVersion = 0;
+
+  // The package a fetch worker takes.
+  std::string RequestName;
+  int32_t RequestVersion = 0;
+
+  // The address from which the update server sees this machine.
+  std::string ExternalAddress;
+
+  // The game server's status reply.
+  int32_t PlayersOnline = 0;
+  int32_t NewsMode = 0;
+  std::string NewsCaption;
+  std::string NewsHtml;
+
+  // The client code's directory, relative to the program directory, once the game was launched.
+  std::string ClientDirectoryName;
+
+  LauncherState() = default;
+  // Values for a program directory and its deployment.
+  LauncherState(std::filesystem::path programDir, Deployment deployment);
+};
+
+}  // namespace vrh

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/CStream.h"
+
+// The wire formats spoken with the update server and the game server. Both peers (the launcher's
+// workers and the reference server) build and read frames with these definitions.
+//
+// Update server, one short TCP connection per request:
+//   request   command  integer   one of Command
+//             length   integer   payload size = frame size - kHeaderSize
+//             payload  length bytes, the command's fields
+//   response  command  integer   must equal the request's
+//             length   integer   L, the body size; negative is an error
+//             body     L bytes, the command's fields
+//
+//   command            request payload            response body
+//   kPing              (none)                     string: the client's address as seen
+//   kLatestVersion     string: package name       string: name; integer: version
+//   kFetchPackage      string: name; int: version string; integer; string: file name;
+//                                                 integer: S; S bytes: the scrambled package
+//   kLauncherVersion   string: launcher file name four integers: major, minor, release, build
+//   kFetchLauncher     string: launcher file name the file's bytes, nothing else
+//
+// Game server status ping, same shape both ways:
+//   length   integer   P, the size of the scrambled message that follows
+//   message  P bytes   scrambled (see CStream)
+//   request message:   integer 0, byte kGameTag
+//   response message:  byte kGameTag; integer players online; integer news mode;
+//                      string news caption; string news HTML
+namespace vrh::protocol {
+
+inline constexpr int kHeaderSize = 8;
+inline constexpr int kLengthPrefixSize = 4;
+inline constexpr int kDefaultUpdatePort = 7070;
+inline constexpr int kDefaultGamePort = 7068;
+inline constexpr int kTimeoutMs = 60000;
+inline constexpr uint8_t kGameTag = 't';
+inline constexpr int32_t kGameStatusRequest = 0;
+
+enum Command : int32_t {
+  kPing = 0,
+  kLatestVersion = 1,
+  kFetchPackage = 2,
+  kLauncherVersion = 3,
+  kFetchLauncher = 4,
+};
+
+// Starts a frame: the command and a length placeholder; the payload or body follows.
+inline CStream BeginFrame(int32_t command) {
+  CStream frame;
+  frame.WriteInt(command);
+  frame.WriteInt(0);
+  return frame;
+}
+
+// Patches the length field with the size written after the header; position 0 afterwards.
+inline void FinishFrame(CStream& frame) {
+  frame.Seek(4);
+  frame.WriteInt(static_cast<int32_t>(frame.Size() - kHeaderSize));
+  frame.Seek(0);
+}
+
+}  // namespace vrh::protocol

@@ -1,0 +1,51 @@
+#include "core/Deployment.h"
+
+#include <gtest/gtest.h>
+
+#include "core/LauncherState.h"
+#include "support/TempDir.h"
+
+namespace vrh {
+namespace {
+
+TEST(DeploymentTest, BuiltInValuesPointAtALocalDeployment) {
+  test::TempDir dir;
+  const Deployment deployment = Deployment::Load(dir.path());
+  EXPECT_EQ(deployment.WebBaseUrl(), "http://127.0.0.1:8080/updates/");
+  EXPECT_EQ(deployment.updatePort, 7070);
+  EXPECT_EQ(deployment.gamePort, 7068);
+  EXPECT_EQ(deployment.maxBodyBytes, int64_t{1} << 30);
+}
+
+TEST(DeploymentTest, TheFileOverridesTheKeysItNames) {
+  test::TempDir dir;
+  test::WriteFile(dir / "Deployment.INI",
+                  "[deployment]\r\nWEB_HOST = www.example.net\r\nupdate_port=9000\r\n"
+                  "UPDATE_TOKEN=UPDATE.EXAMPLE.NET\r\nMAX_BODY_BYTES=4096\r\n");
+  const LauncherState state(dir.path(), Deployment::Load(dir.path()));
+  EXPECT_EQ(state.WebBaseUrl, "http://www.example.net/updates/");
+  EXPECT_EQ(state.UpdatePort, 9000);
+  EXPECT_EQ(state.UpdateHost, "127.0.0.1");
+  EXPECT_EQ(state.deployment.updateToken, "UPDATE.EXAMPLE.NET");
+  EXPECT_EQ(state.deployment.maxBodyBytes, 4096);
+}
+
+TEST(DeploymentTest, MalformedNumbersNameTheKey) {
+  const char* cases[] = {"UPDATE_PORT=abc", "GAME_PORT=70000", "UPDATE_PORT=80x",
+                         "MAX_BODY_BYTES=-1", "GAME_PORT="};
+  for (const char* line : cases) {
+    test::TempDir dir;
+    test::WriteFile(dir / "deployment.ini", std::string("[DEPLOYMENT]\n") + line + "\n");
+    const std::string key = std::string(line).substr(0, std::string(line).find('='));
+    try {
+      Deployment::Load(dir.path());
+      ADD_FAILURE() << line << " was accepted";
+    } catch (const DeploymentError& error) {
+      EXPECT_NE(std::string(error.what()).find(key), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("deployment.ini"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vrh
