@@ -1,8 +1,14 @@
-// Throughput of the package path: scrambling and unscrambling a large buffer.
+// Throughput of the package path: scrambling and unscrambling a large buffer, and unpacking a
+// patch with many files in one directory.
 #include <benchmark/benchmark.h>
 
-#include <numeric>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <numeric>
+#include <string>
+
+#include "core/CDirectory.h"
 #include "core/CStream.h"
 
 namespace vrh {
@@ -36,6 +42,42 @@ void BM_Unscramble(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Unscramble)->Arg(64 << 20)->Unit(benchmark::kMillisecond);
+
+// A data patch of `files` files of 100 bytes in one directory, spelled "Data\FileN.DAT".
+CStream ManyFilesPackage(int files) {
+  CStream package;
+  package.WriteString("");
+  package.WriteString("Data\\");
+  package.WriteInt(0);
+  package.WriteInt(files);
+  const std::string content(100, 'x');
+  for (int i = 0; i < files; ++i) {
+    package.WriteString("Data\\");
+    package.WriteString("File" + std::to_string(i) + ".DAT");
+    package.WriteInt(static_cast<int32_t>(content.size()));
+    package.Write(content.data(), content.size());
+  }
+  return package;
+}
+
+// Extracts over an existing lower-case "data" directory, so every name is matched without regard
+// to case.
+void BM_ExtractManyFiles(benchmark::State& state) {
+  const CStream package = ManyFilesPackage(static_cast<int>(state.range(0)));
+  std::string pattern = (std::filesystem::temp_directory_path() / "vrh-bench-XXXXXX").string();
+  const std::filesystem::path base = mkdtemp(pattern.data());
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(base / "data");
+    std::filesystem::create_directory(base / "data");
+    CStream source(package.Bytes());
+    state.ResumeTiming();
+    CDirectory().ExtractPackage(source, base);
+  }
+  std::filesystem::remove_all(base);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ExtractManyFiles)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace vrh
