@@ -1,88 +1,19 @@
 #include "core/CDirectory.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 #include "core/Errors.h"
-#include "core/FileHandle.h"
 #include "core/FileNames.h"
 #include "core/PackagePath.h"
 #include "core/PackedTree.h"
+#include "core/PendingFile.h"
 
 namespace vrh {
 namespace {
-
-// A file written under a temporary name in its target's directory and renamed over the target
-// once complete: a cut stream leaves the old file, or none, never a part.
-class PendingFile {
- public:
-  explicit PendingFile(std::filesystem::path target) : m_target(std::move(target)) {
-    const int fd = CreateTemporary();
-    struct stat existing {};
-    if (stat(m_target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
-      fchmod(fd, existing.st_mode & 07777);
-    }
-    m_file.reset(fdopen(fd, "wb"));
-    if (!m_file) {
-      const int cause = errno;
-      close(fd);
-      unlink(m_temp.c_str());
-      Fail("cannot create", cause);
-    }
-  }
-  ~PendingFile() {
-    if (m_file) {
-      m_file.reset();
-      unlink(m_temp.c_str());
-    }
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-
-  std::FILE* get() const { return m_file.get(); }
-
-  void Commit() {
-    const bool closed = std::fclose(m_file.release()) == 0;
-    if (!closed || rename(m_temp.c_str(), m_target.c_str()) != 0) {
-      const int cause = errno;
-      unlink(m_temp.c_str());
-      Fail("cannot write", cause);
-    }
-  }
-
- private:
-  // Bounds the search for a free temporary name.
-  static constexpr int kMaxTemporaryNames = 100;
-
-  // O_EXCL never follows a symbolic link nor replaces an entry already there.
-  int CreateTemporary() {
-    for (int n = 0; n < kMaxTemporaryNames; ++n) {
-      m_temp = m_target.parent_path() / (".vrh-part" + std::to_string(n));
-      const int fd = open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd >= 0) return fd;
-      if (errno != EEXIST) break;
-    }
-    Fail("cannot create", errno);
-  }
-
-  [[noreturn]] void Fail(const char* what, int cause) const {
-    throw FileCreateError(std::string(what) + " " + m_target.string() + ": " +
-                          std::generic_category().message(cause));
-  }
-
-  std::filesystem::path m_target;
-  std::filesystem::path m_temp;
-  UniqueFile m_file;
-};
 
 using packed_tree::AfterFile;
 using packed_tree::FileHeader;
@@ -97,9 +28,7 @@ void CheckNames(const FileHeader& file) {
 void WriteFile(ByteSource& source, PackagePath& paths, std::string_view root,
                const FileHeader& file) {
   const std::filesystem::path target = paths.Resolve({root, file.directory, file.name});
-  PendingFile pending(target);
-  source.CopyBytes(file.size, pending.get());
-  pending.Commit();
+  WriteFileFrom(source, file.size, target);
   paths.Added(target);
 }
 

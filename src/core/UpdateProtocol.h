@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "core/CStream.h"
 
@@ -60,6 +61,18 @@ inline void FinishFrame(CStream& frame) {
   frame.Seek(4);
   frame.WriteInt(static_cast<int32_t>(frame.Size() - kHeaderSize));
   frame.Seek(0);
+}
+
+// FinishFrame for a frame whose body goes on with followingBytes more bytes sent after it (a
+// file streamed from disk). False, and the frame unchanged, when the whole body would not fit
+// the length field.
+inline bool FinishFrameFollowedBy(CStream& frame, uint64_t followingBytes) {
+  const uint64_t length = frame.Size() - kHeaderSize + followingBytes;
+  if (length > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return false;
+  frame.Seek(4);
+  frame.WriteInt(static_cast<int32_t>(length));
+  frame.Seek(0);
+  return true;
 }
 
 }  // namespace vrh::protocol

@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "tools/PackageCommands.h"
+#include "tools/ServeCommand.h"
+#include "tools/UpdateCommand.h"
 #include "tools/VersionCommand.h"
 
 int main(int argc, char** argv) {
@@ -14,6 +16,8 @@ int main(int argc, char** argv) {
   app.require_subcommand(1);
   vrh::tools::AddPackageCommands(app);
   vrh::tools::AddVersionCommand(app);
+  vrh::tools::AddServeCommand(app);
+  vrh::tools::AddUpdateCommand(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

@@ -1,0 +1,214 @@
+#include "app/GameLaunch.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include "app/Launcher.h"
+#include "core/CStream.h"
+#include "core/Errors.h"
+#include "core/PackagePath.h"
+#include "platform/CpuSpeed.h"
+#include "platform/JavaVersion.h"
+#include "platform/PhysicalMemory.h"
+#include "platform/Process.h"
+
+namespace vrh {
+namespace {
+
+constexpr int kNewsThenPlay = 1;
+constexpr int kNewsOnly = 2;
+constexpr std::string_view kJavaProgram = "java";
+constexpr std::string_view kStartUpClassFile = "StartUp.class";
+
+std::string NoInstallerQuestion(const std::string& javaUrl) {
+  return "We could not find the installation for java.  Please download and install the java "
+         "installation files at " +
+         javaUrl + ".  Would you like your default web browser to be directed to this page?";
+}
+
+std::string ClientCodeErrorMessage(const std::string& supportEmail) {
+  return "An Error occurred with the client code file.  Try one more time if it fails again "
+         "contact " +
+         supportEmail;
+}
+
+// The installer beside the launcher, else the vendor's page.
+void OfferJava(Launcher& launcher) {
+  LauncherView& view = launcher.View();
+  if (!view.AskYesNo(std::string(kJavaQuestion))) return;
+  const std::filesystem::path& programDir = launcher.State().ProgramDir;
+  for (std::string_view name : kJavaInstallers) {
+    const std::filesystem::path installer = launcher.Paths().Resolve(name);
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(installer, ignored)) {
+      StartDetached(installer, "", programDir);
+      return;
+    }
+  }
+  const std::string& javaUrl = launcher.State().deployment.javaUrl;
+  if (view.AskYesNo(NoInstallerQuestion(javaUrl))) view.OpenDocument(javaUrl);
+}
+
+void RecordMachineFigures(Settings& settings) {
+  const PhysicalMemory memory = GetPhysicalMemory();
+  settings.WriteText("CONFIG", "MEMORY", std::to_string(memory.totalMb));
+  settings.WriteText("CONFIG", "AVAILABLE_MEMORY", std::to_string(memory.availableMb));
+  settings.WriteText("CONFIG", "CPU", std::to_string(GetCpuSpeed()));
+}
+
+// Empties the client directory, or creates it, and hides it.
+void PrepareClientDirectory(const std::filesystem::path& clientDir) {
+  std::error_code error;
+  if (std::filesystem::is_directory(clientDir, error)) {
+    CDirectory::DeleteDirectoryContents(clientDir);
+  } else {
+    std::filesystem::create_directory(clientDir, error);
+  }
+  CDirectory::HideDirectory(clientDir);
+}
+
+// Reads the package's root, stores it as the client directory name and writes the start-up
+// class below it. False when the root is refused or the class cannot be written.
+bool WriteStartUpClass(Launcher& launcher, CStream& package) {
+  const std::filesystem::path& programDir = launcher.State().ProgramDir;
+  std::string root;
+  package.ReadString(root);
+  std::filesystem::path clientDir;
+  try {
+    clientDir = ClientDirectory(programDir, root);
+  } catch (const UnsafePathError&) {
+    return false;
+  }
+  // Stored only once refused names are out, so the exit clean-up never acts on one.
+  launcher.State().ClientDirectoryName = root;
+  PrepareClientDirectory(clientDir);
+  launcher.Directory().Clear();
+  try {
+    launcher.Directory().ExtractStartUpClass(package, programDir, root);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+// Deleting both files makes the next update sequence fetch the client code again.
+void DropClientCode(Launcher& launcher) {
+  std::error_code ignored;
+  std::filesystem::remove(launcher.Paths().ClientCodeFile(), ignored);
+  std::filesystem::remove(launcher.Paths().ClientVersionFile(), ignored);
+  launcher.View().ShowMessage(ClientCodeErrorMessage(launcher.State().deployment.supportEmail));
+  launcher.View().CloseMainWindow();
+}
+
+// The program's first match on PATH, as the system's program search finds it.
+std::optional<std::filesystem::path> FindOnPath(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  if (!path) return std::nullopt;
+  std::string_view rest = path;
+  while (true) {
+    const size_t colon = rest.find(':');
+    const std::string_view dir = rest.substr(0, colon);
+    const std::filesystem::path candidate =
+        std::filesystem::path(dir.empty() ? "." : dir) / program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+// The client inherits the launcher's current directory; whether it starts is not checked.
+void StartClient(const std::filesystem::path& programDir) {
+  const std::optional<std::filesystem::path> java = FindOnPath(kJavaProgram);
+  std::error_code error;
+  const std::filesystem::path currentDir = std::filesystem::current_path(error);
+  if (java && !error) StartDetached(*java, GameParameters(programDir), currentDir);
+}
+
+// The program directory without a trailing separator.
+std::string DirectoryText(const std::filesystem::path& dir) {
+  std::string text = (dir / "").lexically_normal().string();
+  text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+void btnPlayGameClick(Launcher& launcher, std::string_view playStatus) {
+  LauncherView& view = launcher.View();
+  if (playStatus != kOnlinePlayStatus || view.IsDownloadDisplayUp()) return;
+  const LauncherState& state = launcher.State();
+  if (state.NewsMode == kNewsThenPlay || state.NewsMode == kNewsOnly) {
+    try {
+      view.ShowNewsText(state.NewsCaption, state.NewsHtml);
+      view.ProcessPendingEvents();
+    } catch (const std::exception&) {
+      // The news never stops a launch.
+    }
+    if (state.NewsMode == kNewsOnly) return;
+  }
+  view.SetBusyCursor();
+  view.SetPlayGameEnabled(false);
+  try {
+    view.PlayClickSound();
+  } catch (const std::exception&) {
+    // Nor does the click sound.
+  }
+  view.StartUpdateTimer();
+}
+
+bool LaunchGame(Launcher& launcher) {
+  LauncherView& view = launcher.View();
+  if (!CheckJavaVersion(launcher.GetSettings(), view)) {
+    OfferJava(launcher);
+    view.SetPlayGameEnabled(true);
+    return false;
+  }
+  RecordMachineFigures(launcher.GetSettings());
+  CStream package = CStream::LoadFromFile(launcher.Paths().ClientCodeFile());
+  package.Unscramble();
+  if (!WriteStartUpClass(launcher, package)) {
+    DropClientCode(launcher);
+    return false;
+  }
+  StartClient(launcher.State().ProgramDir);
+  view.Sleep(kClientStartWait);
+  view.CloseMainWindow();
+  return true;
+}
+
+std::string GameParameters(const std::filesystem::path& programDir) {
+  const std::string dir = DirectoryText(programDir);
+  return "-cp \"" + dir + ":" + dir + "/plugins/timer.jar\" " + " -Djava.library.path=\"" + dir +
+         "/plugins\" " + "-ms64m " + "-mx128m " + "MainClass.StartUp ";
+}
+
+std::filesystem::path ClientDirectory(const std::filesystem::path& programDir,
+                                      std::string_view root) {
+  const std::filesystem::path clientDir = PackagePath(programDir).Resolve({root});
+  if ((clientDir / "").lexically_normal() == (programDir / "").lexically_normal()) {
+    throw UnsafePathError("the client directory names the program directory");
+  }
+  return clientDir;
+}
+
+void ExitCleanUp(const LauncherState& state) {
+  if (state.ClientDirectoryName.empty()) return;
+  try {
+    ClientDirectory(state.ProgramDir, state.ClientDirectoryName);
+    PackagePath paths(state.ProgramDir);
+    const std::filesystem::path startUpClass =
+        paths.Resolve({state.ClientDirectoryName, kStartUpClassFile});
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(startUpClass, ignored)) {
+      std::filesystem::remove(startUpClass, ignored);
+    }
+  } catch (const std::exception&) {
+    // A refused name is never stored; and clean-up must not stop the program's end.
+  }
+}
+
+}  // namespace vrh

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/LauncherView.h"
+#include "core/CDirectory.h"
+#include "core/LauncherState.h"
+#include "core/ProgramPaths.h"
+#include "core/Settings.h"
+
+namespace vrh {
+
+// Where the update-server workers connect: the update server as it was at start-up. The
+// status monitor may later replace LauncherState::UpdateHost; that does not reach this.
+struct WorkerAddress {
+  std::string host;
+  int port = 0;
+};
+
+// The launcher's behaviour without its windows: the process-wide values, the settings file, the
+// packed-directory object and the view, as the main window holds them. The constructor is the
+// start-up; the operations live beside it (UpdateSequence, LaunchGame, DisplayUpdateError...).
+class Launcher {
+ public:
+  // Start-up on state.ProgramDir: clears UpdateFailed, takes the worker address, zeroes the
+  // latest versions, reads both version files (creating a missing one holding 0), creates the
+  // log folder (a failure is ignored), opens the settings file, records the version of
+  // "vrh.exe" under EXE_VERSION and, when START_UP/DELETED_DUPLICATE_JAVA_VERSIONS is exactly
+  // "FALSE", cleans up the JAVA_VERSION section. Any failure throws; the program then ends
+  // without a window, after ExitCleanUp.
+  Launcher(LauncherState& state, LauncherView& view);
+
+  LauncherState& State() { return m_state; }
+  const LauncherState& State() const { return m_state; }
+  LauncherView& View() { return m_view; }
+  Settings& GetSettings() { return m_settings; }
+  CDirectory& Directory() { return m_directory; }
+  const ProgramPaths& Paths() const { return m_paths; }
+  const WorkerAddress& Workers() const { return m_workers; }
+
+  // The machine's own address as the network notice compares it; GetInternalAddress unless a
+  // test replaces it.
+  std::function<std::string()> internalAddress;
+  // Where the update sequence and the updater-error dialog hand over to the game: LaunchGame,
+  // unless a tool stops before the game; true when the client was started.
+  std::function<bool(Launcher&)> gameStarter;
+
+ private:
+  void RecordLauncherVersion();
+
+  LauncherState& m_state;
+  LauncherView& m_view;
+  ProgramPaths m_paths;
+  WorkerAddress m_workers;
+  CDirectory m_directory;
+  Settings m_settings;
+};
+
+// The program directory of a launcher started as executable: the directory that holds it.
+std::filesystem::path ProgramDirOf(const std::filesystem::path& executable);
+
+}  // namespace vrh

@@ -1,0 +1,146 @@
+#include "app/UpdateErrorDisplay.h"
+
+#include <array>
+#include <exception>
+
+#include "app/Launcher.h"
+#include "platform/StrToInt.h"
+
+namespace vrh {
+namespace {
+
+struct StatusKeys {
+  const char* counter;
+  const char* flag;
+};
+
+// Indexed by ErrorStatus; esNoError has no keys.
+constexpr std::array<StatusKeys, 6> kStatusKeys = {{
+    {nullptr, nullptr},
+    {"NUM_FAILED_PINGS", "CAN_PING"},
+    {"NUM_FAILED_VERSION_CONTACT", "CAN_DETERMINE_VERSIONS"},
+    {"NUM_FAILED_EXE_DOWNLOADS", "DOWNLOADED_EXE"},
+    {"NUM_FAILED_DOWNLOAD_NEW_FILES", "CAN_DOWNLOAD_FILES"},
+    {"NUM_FAILED_CLIENT_DOWNLOAD", "CAN_DOWNLOAD_CLIENT_CODE"},
+}};
+
+constexpr const char* kFirewall =
+    "You or your network administrator may have made recent modificatons to your firewall or "
+    "router configurations that prevents communication with the Automatic Update Server.";
+constexpr const char* kManualPatches =
+    "If this continues to happen it may be necessry to download the game patches manually.";
+constexpr const char* kAbleBefore = "At one time your machine was able to download these files.";
+
+std::string Count(const char* before, int failures, const char* after) {
+  return before + std::to_string(failures) + after;
+}
+
+std::vector<std::string> PingLines(bool succeededBefore, int failures) {
+  const std::string count =
+      Count("You have now failed to ping the Automatic Update Server ", failures, " times.");
+  if (!succeededBefore) {
+    return {count,
+            "The Automatic Update Server may not be running.  If this continues to happen it may "
+            "be necessary to download the patches manually."};
+  }
+  return {"At one time you were able to ping the Automatic Update Server.", count,
+          "The Automatic Update Server may not be running or you or your network administrator "
+          "may have made recent modificatons to your firewall or router configurations that "
+          "prevents communication with the Automatic Update Server.",
+          kManualPatches};
+}
+
+std::vector<std::string> VersionLines(bool succeededBefore, int failures) {
+  const std::string count =
+      Count("Your machine has now failed to determine if it has the correct version ", failures,
+            " times.");
+  if (!succeededBefore) return {count, kManualPatches};
+  return {
+      "At one time your machine was able to determine if you have the current version "
+      "necessary to play Varnholt.",
+      count, kFirewall, kManualPatches};
+}
+
+std::vector<std::string> LauncherLines(int failures) {
+  return {
+      "It has been determined that a critical update is needed to continue running varnholt "
+      "properly.",
+      "Your VRH.exe file is out of date.  Please download the patch manually since your "
+      "machine was unable to receive the update.",
+      Count("You have failed to download the new VRH.exe ", failures, " times.")};
+}
+
+// Data patches and client code differ only in their first line.
+std::vector<std::string> DownloadLines(const char* first, bool succeededBefore, int failures) {
+  const std::string count =
+      Count("You machine has failed to download these files ", failures, " times");
+  if (!succeededBefore) return {first, count, kManualPatches};
+  return {first, count, kAbleBefore, kFirewall, kManualPatches};
+}
+
+// A count that is not a valid integer counts as 1.
+int ReadCount(const Settings& settings, const char* key) {
+  try {
+    return StrToInt(settings.ReadText("AUI", key, "0"));
+  } catch (const ConvertError&) {
+    return 1;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> UpdateErrorLines(ErrorStatus status, bool succeededBefore, int failures) {
+  switch (status) {
+    case ErrorStatus::esCouldNotPingAutoUpdateServer:
+      return PingLines(succeededBefore, failures);
+    case ErrorStatus::esCouldNotContactAutoUpdater:
+      return VersionLines(succeededBefore, failures);
+    case ErrorStatus::esCouldNotDownloadNewExe:
+      return LauncherLines(failures);
+    case ErrorStatus::esCouldNotDownloadNewFiles:
+      return DownloadLines(
+          "It has been determined that you are missing some art and//or sound files.",
+          succeededBefore, failures);
+    case ErrorStatus::esCouldNotDownloadNewClientCode:
+      return DownloadLines(
+          "It has been determined that you do not have the latest client code available.",
+          succeededBefore, failures);
+    default:
+      return {};
+  }
+}
+
+void DisplayUpdateError(Launcher& launcher) {
+  const ErrorStatus status = launcher.State().ErrorStatus;
+  const auto index = static_cast<size_t>(status);
+  Settings& settings = launcher.GetSettings();
+  std::vector<std::string> lines;
+  if (index > 0 && index < kStatusKeys.size()) {
+    const StatusKeys& keys = kStatusKeys[index];
+    const bool succeededBefore =
+        IsFlagSet(settings.ReadText("AUI", keys.flag, "FALSE"), FlagCase::kUpperCased);
+    lines = UpdateErrorLines(status, succeededBefore, ReadCount(settings, keys.counter));
+    settings.WriteText("ERROR", "LAST_ERROR_STATUS", ErrorStatusName(status));
+  }
+  LauncherView& view = launcher.View();
+  const UpdaterErrorResult result = view.ShowUpdaterErrorDialog(lines, [&settings](bool checked) {
+    settings.WriteText("OPTIONS", "DISABLE_ERROR_DISPLAY", checked ? "TRUE" : "FALSE");
+  });
+  if (result != UpdaterErrorResult::kOk) {
+    launcher.gameStarter(launcher);
+    return;
+  }
+  try {
+    view.PlayClickSound();
+  } catch (const std::exception&) {
+    // A missing sound never stops the download.
+  }
+  view.OpenDocument(PatchAddress(launcher));
+  view.CloseMainWindow();
+}
+
+std::string PatchAddress(const Launcher& launcher) {
+  return launcher.State().deployment.WebBaseUrl() + "patch.exe";
+}
+
+}  // namespace vrh

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ErrorStatus.h"
+
+namespace vrh {
+
+class Launcher;
+
+// The explanation of a failed update sequence: the lines for a status, whether its step has
+// ever succeeded on this machine (its success flag) and how often in a row it has now failed.
+// No lines for esNoError or a value outside the table.
+std::vector<std::string> UpdateErrorLines(ErrorStatus status, bool succeededBefore, int failures);
+
+// Records ErrorStatus as ERROR/LAST_ERROR_STATUS, shows the updater-error dialog with the
+// explanation read from the settings file (each click on its check box writes
+// OPTIONS/DISABLE_ERROR_DISPLAY at once), then on OK opens the full patch's address and closes
+// the main window, otherwise hands over to the game (Launcher::gameStarter).
+void DisplayUpdateError(Launcher& launcher);
+
+// The full patch the updater-error dialog offers: the web site's updates folder + "patch.exe".
+std::string PatchAddress(const Launcher& launcher);
+
+}  // namespace vrh

@@ -1,0 +1,228 @@
+#include "app/UpdateSequence.h"
+
+#include <exception>
+
+#include "app/Launcher.h"
+#include "app/NetworkNotice.h"
+#include "app/SelfReplacement.h"
+#include "app/UpdateErrorDisplay.h"
+#include "app/WorkerWait.h"
+#include "core/VersionFile.h"
+#include "net/CGetCurrentFileVersion.h"
+#include "net/CGetLatestClassVersionThread.h"
+#include "net/CGetLatestVersionThread.h"
+#include "net/CPingThread.h"
+#include "net/CRequestECDFileThread.h"
+
+namespace vrh {
+namespace {
+
+constexpr const char* kCouldNotDownload = "COULD_NOT_DOWNLOAD";
+constexpr const char* kDataPatchesFailed = "failed to download file(s)";
+constexpr const char* kDownloadFailed = "Failed to download needed files";
+constexpr const char* kNewsPage = "update_news.html";
+
+// Constructs the worker on the update server's address and waits for it quietly; the worker is
+// gone when this returns.
+template <typename WorkerType>
+void RunQuietly(Launcher& launcher) {
+  const WorkerAddress& address = launcher.Workers();
+  WorkerType worker(launcher.State(), address.host, address.port);
+  QuietWait(worker, launcher.View());
+}
+
+// A step's records: on failure its ErrorStatus and one more failure on its counter; on success
+// its success flag and the counter back to "0".
+void RecordFailure(LauncherState& state, Settings& settings, ErrorStatus status,
+                   const char* counter) {
+  state.ErrorStatus = status;
+  IncrementCounter(settings, "AUI", counter);
+}
+
+void RecordSuccess(Settings& settings, const char* flag, const char* counter) {
+  settings.WriteText("AUI", flag, "TRUE");
+  settings.WriteText("AUI", counter, "0");
+}
+
+}  // namespace
+
+UpdateSequence::UpdateSequence(Launcher& launcher)
+    : m_launcher(launcher),
+      m_state(launcher.State()),
+      m_settings(launcher.GetSettings()),
+      m_view(launcher.View()) {}
+
+// A run starts with no error: a later run in the same process must not show an earlier one's.
+void UpdateSequence::Run() {
+  m_state.UpdateFailed = false;
+  m_state.ErrorStatus = ErrorStatus::esNoError;
+  Ping();
+  m_currentUpdate = 1;
+  m_updateCount = 0;
+  if (!Failed() && ReplaceLauncherIfNewer()) return;
+  if (!Failed()) QueryClientCodeVersion();
+  if (!Failed()) QueryDataVersion();
+  RecordLatestVersions();
+  if (!Failed()) FetchDataPatches();
+  if (!Failed() && m_state.InstalledClientVersion < m_state.LatestClientVersion) FetchClientCode();
+  CloseDisplay();
+  RecordInstalledVersions();
+  End();
+}
+
+bool UpdateSequence::Failed() const {
+  return m_state.UpdateFailed;
+}
+
+void UpdateSequence::Ping() {
+  RunQuietly<CPingThread>(m_launcher);
+  if (Failed()) {
+    RecordFailure(m_state, m_settings, ErrorStatus::esCouldNotPingAutoUpdateServer,
+                  "NUM_FAILED_PINGS");
+    return;
+  }
+  RecordSuccess(m_settings, "CAN_PING", "NUM_FAILED_PINGS");
+  m_settings.WriteText("OPTIONS", "DISABLE_ERROR_DISPLAY", "FALSE");
+  RunAddressForm(m_launcher);
+}
+
+// A failed query records nothing; UpdateFailed alone skips the later steps.
+bool UpdateSequence::ReplaceLauncherIfNewer() {
+  RunQuietly<CGetCurrentFileVersion>(m_launcher);
+  return !Failed() && m_state.NewLauncherAvailable && ReplaceLauncher(m_launcher);
+}
+
+void UpdateSequence::QueryClientCodeVersion() {
+  RunQuietly<CGetLatestClassVersionThread>(m_launcher);
+  if (Failed()) m_state.ErrorStatus = ErrorStatus::esCouldNotContactAutoUpdater;
+}
+
+void UpdateSequence::QueryDataVersion() {
+  RunQuietly<CGetLatestVersionThread>(m_launcher);
+  if (Failed()) {
+    RecordFailure(m_state, m_settings, ErrorStatus::esCouldNotContactAutoUpdater,
+                  "NUM_FAILED_VERSION_CONTACT");
+    return;
+  }
+  RecordSuccess(m_settings, "CAN_DETERMINE_VERSIONS", "NUM_FAILED_VERSION_CONTACT");
+}
+
+void UpdateSequence::RecordLatestVersions() {
+  m_settings.WriteText("LATEST_CLIENT_VERSION", "CURRENT_VERSION",
+                       std::to_string(m_state.LatestDataVersion));
+  m_settings.WriteText("LATEST_CLIENT_VERSION", "CURRENT_CLASS_VERSION",
+                       std::to_string(m_state.LatestClientVersion));
+  m_updateCount = m_state.LatestDataVersion - m_state.InstalledDataVersion;
+  if (m_state.InstalledClientVersion < m_state.LatestClientVersion) ++m_updateCount;
+}
+
+void UpdateSequence::FetchDataPatches() {
+  const Deployment& deployment = m_state.deployment;
+  if (m_updateCount > 0) {
+    m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.webToken);
+    m_view.StartDownloadDisplay(m_updateCount, std::string(kDataPatchTitle),
+                                deployment.webSourceLine);
+    m_view.ProcessPendingEvents();
+  }
+  FetchDataPass(false);
+  if (Failed()) {
+    m_state.UpdateFailed = false;
+    m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.updateToken);
+    m_view.SetDownloadSource(deployment.updateSourceLine);
+    FetchDataPass(true);
+  }
+  if (Failed()) {
+    m_settings.WriteText("AUI", "LAST_DOWNLOAD", kCouldNotDownload);
+    RecordFailure(m_state, m_settings, ErrorStatus::esCouldNotDownloadNewFiles,
+                  "NUM_FAILED_DOWNLOAD_NEW_FILES");
+    m_view.EndDownloadDisplay(kDataPatchesFailed);
+    return;
+  }
+  RecordSuccess(m_settings, "CAN_DOWNLOAD_FILES", "NUM_FAILED_DOWNLOAD_NEW_FILES");
+}
+
+// Installs the next versions one by one; stops at the first that fails, which stays missing.
+void UpdateSequence::FetchDataPass(bool useUpdateServer) {
+  const VersionFile versionFile(m_launcher.Paths().DataVersionFile());
+  while (!Failed() && m_state.InstalledDataVersion < m_state.LatestDataVersion) {
+    const int32_t next = m_state.InstalledDataVersion + 1;
+    if (!FetchPackage(m_state.ShortName, next, useUpdateServer)) return;
+    m_state.InstalledDataVersion = next;
+    ++m_currentUpdate;
+    versionFile.Write(next);
+  }
+}
+
+// Straight to the newest version; the second attempt keeps the display's source line.
+void UpdateSequence::FetchClientCode() {
+  const Deployment& deployment = m_state.deployment;
+  const std::string name = m_state.ShortName + "c";
+  m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.webToken);
+  m_view.SetDownloadTitle(std::string(kClientCodeTitle));
+  bool installed = FetchPackage(name, m_state.LatestClientVersion, false);
+  if (!installed) {
+    m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.updateToken);
+    m_state.UpdateFailed = false;
+    installed = FetchPackage(name, m_state.LatestClientVersion, true);
+  }
+  if (!installed) {
+    m_settings.WriteText("AUI", "LAST_DOWNLOAD", kCouldNotDownload);
+    RecordFailure(m_state, m_settings, ErrorStatus::esCouldNotDownloadNewClientCode,
+                  "NUM_FAILED_CLIENT_DOWNLOAD");
+    return;
+  }
+  ++m_currentUpdate;
+  m_state.InstalledClientVersion = m_state.LatestClientVersion;
+  VersionFile(m_launcher.Paths().ClientVersionFile()).Write(m_state.InstalledClientVersion);
+  RecordSuccess(m_settings, "CAN_DOWNLOAD_CLIENT_CODE", "NUM_FAILED_CLIENT_DOWNLOAD");
+}
+
+bool UpdateSequence::FetchPackage(const std::string& name, int32_t version, bool useUpdateServer) {
+  m_state.RequestName = name;
+  m_state.RequestVersion = version;
+  m_view.SetCurrentUpdate(m_currentUpdate);
+  {
+    const WorkerAddress& address = m_launcher.Workers();
+    CRequestECDFileThread worker(m_state, m_launcher.Directory(), address.host, address.port);
+    worker.UseUpdateServer = useUpdateServer;
+    ProgressWait(worker, worker, m_view);
+  }
+  return !Failed();
+}
+
+void UpdateSequence::CloseDisplay() {
+  if (!m_view.IsDownloadDisplayUp()) return;
+  m_view.ProcessPendingEvents();
+  if (Failed()) {
+    m_view.EndDownloadDisplay(kDownloadFailed);
+    return;
+  }
+  m_view.EndDownloadDisplay("");
+  if (!m_view.AskYesNo(std::string(kNewsQuestion))) return;
+  try {
+    m_view.ShowUpdateNewsPage(m_state.WebBaseUrl + kNewsPage);
+    m_view.ProcessPendingEvents();
+  } catch (const std::exception&) {
+    // The news never stops the sequence.
+  }
+}
+
+void UpdateSequence::RecordInstalledVersions() {
+  m_settings.WriteText("CLIENT_VERSION", "CURRENT_VERSION",
+                       std::to_string(m_state.InstalledDataVersion));
+  m_settings.WriteText("CLIENT_VERSION", "CURRENT_CLASS_VERSION",
+                       std::to_string(m_state.InstalledClientVersion));
+}
+
+void UpdateSequence::End() {
+  const bool suppressed =
+      IsFlagSet(m_settings.ReadText("OPTIONS", "DISABLE_ERROR_DISPLAY", "FALSE"), FlagCase::kExact);
+  if (m_state.ErrorStatus != ErrorStatus::esNoError && !suppressed) {
+    DisplayUpdateError(m_launcher);
+    return;
+  }
+  m_settings.WriteText("ERROR", "LAST_ERROR_STATUS", ErrorStatusName(ErrorStatus::esNoError));
+  m_launcher.gameStarter(m_launcher);
+}
+
+}  // namespace vrh

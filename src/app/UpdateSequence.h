@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vrh {
+
+class Launcher;
+struct LauncherState;
+class LauncherView;
+class Settings;
+
+inline constexpr std::string_view kDataPatchTitle = "Downloading latest client artwork, sound, etc";
+inline constexpr std::string_view kClientCodeTitle = "Downloading latest client code";
+inline constexpr std::string_view kNewsQuestion = "Would you like to view the latest update news?";
+
+// One run of the update sequence (the handler of the main window's update timer): pings the
+// update server, replaces the launcher when a newer one exists, asks for the newest data and
+// client-code versions, installs every missing data patch and the newest client code (each
+// from the web server, then from the update server), offers the update news, records the
+// outcome in the settings file, and ends in DisplayUpdateError or the game. A failed step sets
+// ErrorStatus and skips the network steps after it. A settings or version-file write that fails
+// throws out of Run, which then stops where it was.
+class UpdateSequence {
+ public:
+  explicit UpdateSequence(Launcher& launcher);
+
+  void Run();
+
+ private:
+  bool Failed() const;
+  void Ping();
+  // True when the launcher is being replaced: the run ends there.
+  bool ReplaceLauncherIfNewer();
+  void QueryClientCodeVersion();
+  void QueryDataVersion();
+  void RecordLatestVersions();
+  void FetchDataPatches();
+  void FetchDataPass(bool useUpdateServer);
+  void FetchClientCode();
+  // One package version; true when it was installed.
+  bool FetchPackage(const std::string& name, int32_t version, bool useUpdateServer);
+  void CloseDisplay();
+  void RecordInstalledVersions();
+  void End();
+
+  Launcher& m_launcher;
+  LauncherState& m_state;
+  Settings& m_settings;
+  LauncherView& m_view;
+  int m_currentUpdate = 1;
+  int m_updateCount = 0;
+};
+
+}  // namespace vrh

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+
+#include "app/LauncherView.h"
+#include "net/Transfer.h"
+#include "net/Worker.h"
+
+namespace vrh {
+
+// How often a wait looks whether its worker is done.
+inline constexpr std::chrono::milliseconds kWorkerPoll{100};
+
+// Starts the worker and sleeps between polls until it is done; the window does not react
+// meanwhile. The caller destroys the worker before it reads the results.
+void QuietWait(Worker& worker, LauncherView& view);
+
+// Starts the worker and, until it is done, shows its progress, lets the window handle its
+// events and sleeps, at each poll.
+void ProgressWait(Worker& worker, const TransferProgress& progress, LauncherView& view);
+
+}  // namespace vrh

@@ -1,0 +1,96 @@
+#include "net/BodyBuffer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "core/Errors.h"
+
+namespace vrh {
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw FileCreateError(what + ": " + std::generic_category().message(errno));
+}
+
+}  // namespace
+
+BodyBuffer::BodyBuffer(std::filesystem::path spillDir) : m_spillDir(std::move(spillDir)) {
+  if (m_spillDir.empty()) m_spillDir = ".";
+}
+
+void BodyBuffer::Expect(int64_t size) {
+  if (size > static_cast<int64_t>(kMemoryLimit)) {
+    SpillToFile();
+  } else if (!m_file && size > 0) {
+    m_bytes.reserve(static_cast<size_t>(size));
+  }
+}
+
+void BodyBuffer::Append(std::span<const uint8_t> bytes) {
+  if (!m_file && m_bytes.size() + bytes.size() > kMemoryLimit) SpillToFile();
+  if (m_file) {
+    WriteToFile(bytes);
+  } else {
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
+  }
+  m_size += static_cast<int64_t>(bytes.size());
+}
+
+void BodyBuffer::Rewind() {
+  m_readOffset = 0;
+  if (m_file) {
+    m_bytes.clear();
+    m_windowOffset = 0;
+  }
+}
+
+std::span<const uint8_t> BodyBuffer::Peek() {
+  if (!m_file) return std::span<const uint8_t>(m_bytes).subspan(static_cast<size_t>(m_readOffset));
+  const int64_t windowEnd = m_windowOffset + static_cast<int64_t>(m_bytes.size());
+  if (m_readOffset == windowEnd && m_readOffset < m_size) {
+    m_bytes.resize(static_cast<size_t>(std::min<int64_t>(kWindowSize, m_size - m_readOffset)));
+    size_t filled = 0;
+    while (filled < m_bytes.size()) {
+      const ssize_t got = pread(m_file.get(), m_bytes.data() + filled, m_bytes.size() - filled,
+                                m_readOffset + static_cast<int64_t>(filled));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) throw ReadError("cannot read back the downloaded data");
+      filled += static_cast<size_t>(got);
+    }
+    m_windowOffset = m_readOffset;
+  }
+  return std::span<const uint8_t>(m_bytes).subspan(
+      static_cast<size_t>(m_readOffset - m_windowOffset));
+}
+
+void BodyBuffer::Consume(size_t n) {
+  m_readOffset = std::min(m_size, m_readOffset + static_cast<int64_t>(n));
+}
+
+void BodyBuffer::SpillToFile() {
+  if (m_file) return;
+  std::string pattern = (m_spillDir / ".vrh-download-XXXXXX").string();
+  m_file = UniqueFd(mkostemp(pattern.data(), O_CLOEXEC));
+  if (!m_file) Fail("cannot create a temporary file in " + m_spillDir.string());
+  unlink(pattern.c_str());
+  std::vector<uint8_t> held = std::exchange(m_bytes, {});
+  WriteToFile(held);
+}
+
+void BodyBuffer::WriteToFile(std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(m_file.get(), bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) Fail("cannot write the downloaded data to " + m_spillDir.string());
+    bytes = bytes.subspan(static_cast<size_t>(written));
+  }
+}
+
+}  // namespace vrh

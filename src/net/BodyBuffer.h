@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "core/ByteSource.h"
+#include "platform/posix/UniqueFd.h"
+
+namespace vrh {
+
+// Holds a response body while it arrives, then reads it back from the start. A body up to
+// kMemoryLimit stays in memory; a larger one goes to an unnamed temporary file in spillDir (the
+// directory of what the body will become, so it uses that file system), so memory stays flat
+// whatever the body's size. The file disappears with the object, even after a crash.
+// FileCreateError when the temporary file cannot be created or written.
+class BodyBuffer : public ByteSource {
+ public:
+  static constexpr size_t kMemoryLimit = size_t{8} << 20;
+
+  // An empty spillDir means the current directory.
+  explicit BodyBuffer(std::filesystem::path spillDir);
+  BodyBuffer(BodyBuffer&&) noexcept = default;
+  BodyBuffer& operator=(BodyBuffer&&) noexcept = default;
+
+  // The size announced by the peer: a body larger than kMemoryLimit goes to the file at once.
+  void Expect(int64_t size);
+  void Append(std::span<const uint8_t> bytes);
+  int64_t Size() const { return m_size; }
+
+  // Starts reading at the first byte; call after the last Append.
+  void Rewind();
+  // Bytes not yet consumed.
+  int64_t Remaining() const { return m_size - m_readOffset; }
+
+  std::span<const uint8_t> Peek() override;
+  void Consume(size_t n) override;
+
+ private:
+  static constexpr size_t kWindowSize = size_t{64} * 1024;
+
+  void SpillToFile();
+  void WriteToFile(std::span<const uint8_t> bytes);
+
+  std::filesystem::path m_spillDir;
+  UniqueFd m_file;               // set once the body spilled
+  std::vector<uint8_t> m_bytes;  // the body in memory, or the read window over the file
+  int64_t m_size = 0;
+  int64_t m_readOffset = 0;    // of the next byte Peek returns
+  int64_t m_windowOffset = 0;  // of m_bytes[0], when reading from the file
+};
+
+}  // namespace vrh

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "net/FetchFields.h"
+#include "net/Worker.h"
+
+namespace vrh {
+
+// Fetches the newest launcher executable: over HTTP from WebBaseUrl + "VRH.exe", or with
+// command 4 from UpdateHost:UpdatePort (read when it runs). It is stored as the program
+// directory's ShortName in capitals ("VRH"); over HTTP, a FileName other than ShortName + ".exe"
+// (any letter case) names the output path instead. The file is replaced only once the whole
+// download has arrived and been written.
+class CDownloadWebFileThread final : public Worker, public FetchFields {
+ public:
+  CDownloadWebFileThread(LauncherState& state, std::string fileName)
+      : Worker(state), FileName(std::move(fileName)) {}
+  ~CDownloadWebFileThread() override { Join(); }
+
+  std::string FileName;
+
+ protected:
+  void Execute() override;
+
+ private:
+  std::filesystem::path DefaultTarget() const;
+  void FetchOverHttp();
+  void FetchFromUpdateServer();
+};
+
+}  // namespace vrh

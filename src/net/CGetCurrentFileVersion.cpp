@@ -1,0 +1,30 @@
+#include "net/CGetCurrentFileVersion.h"
+
+#include <tuple>
+
+#include "core/ProgramPaths.h"
+#include "core/UpdateProtocol.h"
+
+namespace vrh {
+
+bool IsNewerVersion(const FileVersion& server, const FileVersion& local) {
+  return std::tie(server.major, server.minor, server.release, server.build) >
+         std::tie(local.major, local.minor, local.release, local.build);
+}
+
+void CGetCurrentFileVersion::Execute() {
+  CStream request = protocol::BeginFrame(protocol::kLauncherVersion);
+  request.WriteString(m_state.ShortName + ".exe");
+  protocol::FinishFrame(request);
+  BodyBuffer body = Exchange(request);
+  FileVersion server;
+  body.ReadInt(server.major);
+  body.ReadInt(server.minor);
+  body.ReadInt(server.release);
+  body.ReadInt(server.build);
+  const FileVersion local =
+      GetFileInformation(ProgramPaths(m_state.ProgramDir, m_state.ShortName).LauncherExe());
+  if (IsNewerVersion(server, local)) m_state.NewLauncherAvailable = true;
+}
+
+}  // namespace vrh

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "net/UpdateServerWorker.h"
+
+namespace vrh {
+
+// Command 1: the newest version of the client code, into LatestClientVersion.
+class CGetLatestClassVersionThread final : public UpdateServerWorker {
+ public:
+  CGetLatestClassVersionThread(LauncherState& state, std::string host, int port)
+      : UpdateServerWorker(state, std::move(host), port) {}
+  ~CGetLatestClassVersionThread() override { Join(); }
+
+ protected:
+  void Execute() override {
+    m_state.LatestClientVersion = QueryLatestVersion(m_state.ShortName + "c");
+  }
+};
+
+}  // namespace vrh

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "core/ByteSource.h"
+#include "core/CDirectory.h"
+#include "net/FetchFields.h"
+#include "net/UpdateServerWorker.h"
+
+namespace vrh {
+
+// Fetches version RequestVersion of package RequestName, over HTTP from WebBaseUrl
+// (RequestName + version + ".ecd") or with command 2 from the update server. Client code is
+// stored still scrambled as the program directory's ShortName + "c.ecd"; a data patch is
+// unscrambled and unpacked below the program directory. The whole package arrives before
+// anything is written, and a failed transfer writes nothing; the client-code file is replaced
+// only once complete.
+class CRequestECDFileThread final : public UpdateServerWorker, public FetchFields {
+ public:
+  CRequestECDFileThread(LauncherState& state, CDirectory& directory, std::string host, int port)
+      : UpdateServerWorker(state, std::move(host), port), m_directory(directory) {}
+  ~CRequestECDFileThread() override { Join(); }
+
+ protected:
+  void Execute() override;
+
+ private:
+  void FetchOverHttp();
+  void FetchFromUpdateServer();
+  // The next size bytes of package are the scrambled package.
+  void Install(ByteSource& package, size_t size, bool clientCode);
+
+  CDirectory& m_directory;
+};
+
+}  // namespace vrh

@@ -1,0 +1,115 @@
+#include "net/Socket.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "net/Transfer.h"
+
+namespace vrh {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void ThrowErrno(const std::string& what, int cause) {
+  throw NetError(what + ": " + std::generic_category().message(cause));
+}
+
+int MillisecondsLeft(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+  return static_cast<int>(std::max<int64_t>(left.count(), 0));
+}
+
+struct AddrInfoDeleter {
+  void operator()(addrinfo* list) const { freeaddrinfo(list); }
+};
+using AddrInfoList = std::unique_ptr<addrinfo, AddrInfoDeleter>;
+
+AddrInfoList Resolve(const std::string& host, int port) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  const int status = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &list);
+  if (status != 0) throw NetError("cannot resolve " + host + ": " + gai_strerror(status));
+  return AddrInfoList(list);
+}
+
+}  // namespace
+
+void Socket::Open(const std::string& host, int port, int connectTimeoutMs) {
+  Close();
+  const AddrInfoList addresses = Resolve(host, port);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(connectTimeoutMs);
+  int cause = ETIMEDOUT;
+  for (const addrinfo* address = addresses.get(); address; address = address->ai_next) {
+    m_fd = UniqueFd(socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                           address->ai_protocol));
+    if (!m_fd) {
+      cause = errno;
+      continue;
+    }
+    if (connect(m_fd.get(), address->ai_addr, address->ai_addrlen) == 0) return;
+    cause = errno;
+    if (cause == EINPROGRESS) {
+      if (!Poll(POLLOUT, MillisecondsLeft(deadline))) {
+        cause = ETIMEDOUT;
+      } else {
+        socklen_t size = sizeof cause;
+        getsockopt(m_fd.get(), SOL_SOCKET, SO_ERROR, &cause, &size);
+        if (cause == 0) return;
+      }
+    }
+    Close();
+  }
+  ThrowErrno("cannot connect to " + host + ":" + std::to_string(port), cause);
+}
+
+bool Socket::WaitForData(int timeoutMs) {
+  return Poll(POLLIN, timeoutMs);
+}
+
+size_t Socket::Read(void* buffer, size_t size, int timeoutMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (!Poll(POLLIN, MillisecondsLeft(deadline))) return 0;
+    const ssize_t got = recv(m_fd.get(), buffer, size, 0);
+    if (got >= 0) return static_cast<size_t>(got);
+    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ThrowErrno("cannot read", errno);
+  }
+}
+
+void Socket::SendAll(std::span<const uint8_t> bytes, int timeoutMs) {
+  while (!bytes.empty()) {
+    const ssize_t sent = send(m_fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent >= 0) {
+      bytes = bytes.subspan(static_cast<size_t>(sent));
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      if (!Poll(POLLOUT, timeoutMs)) throw NetError("the peer takes no data");
+    } else if (errno != EINTR) {
+      ThrowErrno("cannot send", errno);
+    }
+  }
+}
+
+bool Socket::Poll(short events, int timeoutMs) const {
+  if (!m_fd) throw NetError("not connected");
+  const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    pollfd entry{m_fd.get(), events, 0};
+    const int ready = poll(&entry, 1, MillisecondsLeft(deadline));
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR) ThrowErrno("cannot wait on the connection", errno);
+  }
+}
+
+}  // namespace vrh

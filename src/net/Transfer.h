@@ -1,0 +1,59 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+
+#include "core/UpdateProtocol.h"
+
+namespace vrh {
+
+// A network exchange failed: no connection, a time-out, the peer closed early, a length out of
+// range, a wrong reply code or tag, an HTTP failure.
+class NetError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Establishing a connection; the system's own connect time-out can be minutes. Name
+// resolution is not bounded by it.
+inline constexpr int kConnectTimeoutMs = 15000;
+
+// The time limits of an exchange. Production uses the defaults; tests shorten them.
+struct Timeouts {
+  int readMs = protocol::kTimeoutMs;  // each wait for data from a peer, and for it to take ours
+  int connectMs = kConnectTimeoutMs;
+  int stallMs = protocol::kTimeoutMs;  // HTTP: a transfer that receives nothing this long fails
+};
+
+// The progress counters of a fetch, written by the worker and read by the main thread while it
+// runs (each a whole 32-bit value; a stale value only delays the display).
+struct TransferProgress {
+  std::atomic<int32_t> BytesTotal{0};
+  std::atomic<int32_t> BytesReceived{0};
+
+  void resetProgress() {
+    BytesTotal.store(0, std::memory_order_relaxed);
+    BytesReceived.store(0, std::memory_order_relaxed);
+  }
+  void setTotal(int64_t bytes) { BytesTotal.store(Clamp(bytes), std::memory_order_relaxed); }
+  void setReceived(int64_t bytes) { BytesReceived.store(Clamp(bytes), std::memory_order_relaxed); }
+
+ private:
+  static int32_t Clamp(int64_t bytes) {
+    return static_cast<int32_t>(std::clamp<int64_t>(bytes, 0, std::numeric_limits<int32_t>::max()));
+  }
+};
+
+// What a transfer needs besides its request.
+struct TransferOptions {
+  Timeouts timeouts;
+  int64_t maxBodyBytes = 0;              // a longer body or message fails before it is read
+  std::filesystem::path spillDir;        // where a large body is kept (see BodyBuffer)
+  TransferProgress* progress = nullptr;  // counters to keep up to date, if any
+};
+
+}  // namespace vrh

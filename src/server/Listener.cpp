@@ -1,0 +1,39 @@
+#include "server/Listener.h"
+
+#include <asio/error.hpp>
+#include <asio/strand.hpp>
+
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace vrh::server {
+namespace {
+
+asio::ip::tcp::acceptor Bind(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint) {
+  try {
+    return asio::ip::tcp::acceptor(io, endpoint);
+  } catch (const std::system_error& error) {
+    throw std::runtime_error("cannot listen on " + endpoint.address().to_string() + ":" +
+                             std::to_string(endpoint.port()) + ": " + error.code().message());
+  }
+}
+
+}  // namespace
+
+Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, Serve serve)
+    : m_io(io), m_acceptor(Bind(io, endpoint)), m_serve(std::move(serve)) {
+  acceptNext();
+}
+
+void Listener::acceptNext() {
+  m_acceptor.async_accept(asio::make_strand(m_io),
+                          [this](const std::error_code& error, asio::ip::tcp::socket socket) {
+                            if (error == asio::error::operation_aborted) return;
+                            if (!error) m_serve(std::move(socket));
+                            acceptNext();
+                          });
+}
+
+}  // namespace vrh::server

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include <cstdint>
+#include <functional>
+
+namespace vrh::server {
+
+// Accepts connections on one address and port and hands each, on a strand of its own, to
+// serve. Accepting stops when the io_context stops or the listener goes.
+class Listener {
+ public:
+  using Serve = std::function<void(asio::ip::tcp::socket)>;
+
+  // std::runtime_error naming the address and port when they cannot be bound.
+  Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, Serve serve);
+
+  uint16_t port() const { return m_acceptor.local_endpoint().port(); }
+
+ private:
+  void acceptNext();
+
+  asio::io_context& m_io;
+  asio::ip::tcp::acceptor m_acceptor;
+  Serve m_serve;
+};
+
+}  // namespace vrh::server

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "server/Repository.h"
+#include "server/RequestLog.h"
+#include "server/ServerOptions.h"
+
+namespace vrh::server {
+
+class WebFolder;
+
+// The peers the launcher talks to, in one object, for operators, the demo and the tests: the
+// update server, the game-server status peer and the web server's updates folder, all serving
+// one repository folder.
+//
+//   ReferenceServer server({.repoDir = dir, .updatePort = 0, .gamePort = 0, .httpPort = 0});
+//   server.start();
+//   connect to 127.0.0.1:server.updatePort() ...
+//
+// Connections are served concurrently by a few threads; each waits at most the time-out for a
+// client. stop() (also run by the destructor) closes every listener and connection.
+class ReferenceServer {
+ public:
+  explicit ReferenceServer(ServerOptions options);
+  ~ReferenceServer();
+  ReferenceServer(const ReferenceServer&) = delete;
+  ReferenceServer& operator=(const ReferenceServer&) = delete;
+
+  // Binds every port and starts serving. std::runtime_error when an address or port cannot be
+  // bound (nothing is left running then) or the server already runs.
+  void start();
+  // Stops serving and closes every connection; returns once the server's threads have ended.
+  void stop();
+
+  // The bound ports while running (a port asked as 0 reads as the one taken); 0 otherwise,
+  // and httpPort() is 0 when no web folder is served.
+  uint16_t updatePort() const;
+  uint16_t gamePort() const;
+  uint16_t httpPort() const;
+
+ private:
+  class Runtime;
+
+  ServerOptions m_options;
+  RequestLog m_log;
+  Repository m_repository;
+  std::unique_ptr<Runtime> m_runtime;
+  std::unique_ptr<WebFolder> m_web;
+};
+
+}  // namespace vrh::server

@@ -1,0 +1,77 @@
+#include "server/Repository.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace vrh::server {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsPackageName(std::string_view name) {
+  return !name.empty() && std::ranges::all_of(name, [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+// The version a file name gives the package: name, decimal digits without a leading zero,
+// ".ecd"; none for any other file name.
+std::optional<int32_t> PackageVersion(std::string_view fileName, std::string_view name) {
+  if (!fileName.starts_with(name) || !fileName.ends_with(Repository::kPackageExtension)) {
+    return std::nullopt;
+  }
+  const std::string_view digits = fileName.substr(
+      name.size(), fileName.size() - name.size() - Repository::kPackageExtension.size());
+  if (digits.empty() || (digits.size() > 1 && digits.front() == '0') ||
+      !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  int32_t version = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), version);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return version;
+}
+
+// Calls visit(path, file name) for each regular file directly in dir until it returns true.
+// A folder that cannot be listed has no files.
+template <typename Visit>
+void ForEachFile(const fs::path& dir, Visit visit) {
+  std::error_code error;
+  for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    if (visit(it->path(), it->path().filename().string())) return;
+  }
+}
+
+}  // namespace
+
+int32_t Repository::LatestVersion(std::string_view name) const {
+  int32_t latest = 0;
+  if (!IsPackageName(name)) return latest;
+  ForEachFile(m_dir, [&](const fs::path&, const std::string& fileName) {
+    latest = std::max(latest, PackageVersion(fileName, name).value_or(0));
+    return false;
+  });
+  return latest;
+}
+
+std::optional<fs::path> Repository::FindPackage(std::string_view name, int32_t version) const {
+  std::optional<fs::path> found;
+  if (!IsPackageName(name)) return found;
+  ForEachFile(m_dir, [&](const fs::path& path, const std::string& fileName) {
+    if (PackageVersion(fileName, name) == version) found = path;
+    return found.has_value();
+  });
+  return found;
+}
+
+std::optional<fs::path> Repository::FindFile(std::string_view fileName) const {
+  std::optional<fs::path> found;
+  ForEachFile(m_dir, [&](const fs::path& path, const std::string& name) {
+    if (name == fileName) found = path;
+    return found.has_value();
+  });
+  return found;
+}
+
+}  // namespace vrh::server

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace vrh::server {
+
+// The folder the reference server publishes. Packages are files named after the package and
+// the version in decimal, "vrh12.ecd" or "vrhc3.ecd"; the launcher is "VRH.exe".
+//
+// Names from clients never become paths: every look-up lists the folder and compares names,
+// so only regular files directly inside it are ever found. Package names are lower-case
+// letters; versions are written without leading zeros ("vrh012.ecd" is no package), the only
+// spelling the web folder's address of a package can have.
+class Repository {
+ public:
+  static constexpr std::string_view kLauncherFile = "VRH.exe";
+  static constexpr std::string_view kPackageExtension = ".ecd";
+
+  explicit Repository(std::filesystem::path dir) : m_dir(std::move(dir)) {}
+
+  const std::filesystem::path& dir() const { return m_dir; }
+
+  // The highest version of the package; 0 when there is none or name is no package name.
+  int32_t LatestVersion(std::string_view name) const;
+
+  // The file of that version of the package, if there is one.
+  std::optional<std::filesystem::path> FindPackage(std::string_view name, int32_t version) const;
+
+  // The regular file directly in the folder with exactly this name, if there is one.
+  std::optional<std::filesystem::path> FindFile(std::string_view fileName) const;
+
+ private:
+  std::filesystem::path m_dir;
+};
+
+}  // namespace vrh::server

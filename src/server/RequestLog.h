@@ -1,0 +1,28 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "server/ServerOptions.h"
+
+namespace vrh::server {
+
+// The server's log: whole lines, one writer at a time, whichever thread serves the request.
+class RequestLog {
+ public:
+  // A null sink writes to stderr.
+  explicit RequestLog(LogSink sink);
+
+  void Write(std::string_view line);
+
+  // Text a client sent, made safe for a log line: control and non-ASCII bytes become '?',
+  // and long text is cut short.
+  static std::string Printable(std::string_view text);
+
+ private:
+  LogSink m_sink;
+  std::mutex m_mutex;
+};
+
+}  // namespace vrh::server

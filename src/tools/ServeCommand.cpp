@@ -1,0 +1,101 @@
+#include "tools/ServeCommand.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "core/FileHandle.h"
+#include "server/ReferenceServer.h"
+
+namespace vrh::tools {
+namespace {
+
+struct ServeArguments {
+  server::ServerOptions options;
+  uint16_t httpPort = 8080;
+  std::string newsHtmlFile;
+  int64_t timeoutMs = protocol::kTimeoutMs;
+};
+
+// SIGINT and SIGTERM, blocked in every thread (the server's threads inherit the mask) so that
+// sigwait receives them.
+sigset_t BlockStopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
+}
+
+void Serve(ServeArguments arguments) {
+  server::ServerOptions& options = arguments.options;
+  if (arguments.httpPort != 0) options.httpPort = arguments.httpPort;
+  if (!arguments.newsHtmlFile.empty()) {
+    const auto html = ReadWholeFile(arguments.newsHtmlFile);
+    options.game.newsHtml.assign(html.begin(), html.end());
+  }
+  options.limits.timeout = std::chrono::milliseconds(arguments.timeoutMs);
+
+  const sigset_t signals = BlockStopSignals();
+  server::ReferenceServer server(options);
+  server.start();
+  const std::string host = options.bindAddress;
+  std::cout << "update server on " << host << ":" << server.updatePort() << "\n"
+            << "game server on " << host << ":" << server.gamePort() << "\n";
+  if (server.httpPort() != 0) {
+    std::cout << "web folder on http://" << host << ":" << server.httpPort() << "/updates/\n";
+  }
+  std::cout << "serving " << options.repoDir.string() << "; stop with Ctrl-C" << std::endl;
+
+  int received = 0;
+  sigwait(&signals, &received);
+  server.stop();
+  std::cout << "stopped" << std::endl;
+}
+
+}  // namespace
+
+void AddServeCommand(CLI::App& app) {
+  // The options live as long as the App that parses them.
+  auto arguments = std::make_shared<ServeArguments>();
+  server::ServerOptions& options = arguments->options;
+  options.httpPort.reset();
+  CLI::App* serve = app.add_subcommand(
+      "serve",
+      "Serve a repository folder as the update server, the game server's status and the web "
+      "folder /updates/, until interrupted.");
+  serve
+      ->add_option("REPO_DIR", options.repoDir,
+                   "Folder with the packages (vrhN.ecd, vrhcN.ecd) and the launcher VRH.exe")
+      ->required()
+      ->check(CLI::ExistingDirectory);
+  serve->add_option("--bind", options.bindAddress, "IP address to listen on")
+      ->capture_default_str();
+  serve->add_option("--update-port", options.updatePort, "Update server port (0: any free)")
+      ->capture_default_str();
+  serve->add_option("--game-port", options.gamePort, "Game server status port (0: any free)")
+      ->capture_default_str();
+  serve->add_option("--http-port", arguments->httpPort, "Web folder port (0: no web folder)")
+      ->capture_default_str();
+  serve->add_option("--players", options.game.playersOnline, "Players online to report")
+      ->capture_default_str();
+  serve->add_option("--news-mode", options.game.newsMode, "News mode to report")
+      ->capture_default_str();
+  serve->add_option("--news-caption", options.game.newsCaption, "News caption to report");
+  serve->add_option("--news-html", arguments->newsHtmlFile, "File whose text is the news HTML")
+      ->check(CLI::ExistingFile);
+  serve
+      ->add_option("--timeout-ms", arguments->timeoutMs,
+                   "How long a connection may wait for its client")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  serve->callback([arguments] { Serve(*arguments); });
+}
+
+}  // namespace vrh::tools

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/LauncherView.h"
+
+namespace vrh::test {
+
+// A scripted player: answers from queues, records every call as a line of text. The polls of a
+// wait (ShowDownloadProgress, ProcessPendingEvents, 100 ms sleeps) are counted, not recorded,
+// so the record shows what the player sees in order.
+class FakeView : public LauncherView {
+ public:
+  static constexpr std::chrono::milliseconds kPoll{100};
+
+  // Answers, taken from the front; an empty queue answers No / Cancel / unchecked.
+  std::deque<bool> yesNoAnswers;
+  std::deque<UpdaterErrorResult> errorDialogResults;
+  // Check-box clicks made in the next updater-error dialog, each the box's new state.
+  std::vector<bool> errorDialogClicks;
+  std::deque<bool> noticeChecked;
+
+  std::vector<std::string> calls;
+  std::vector<std::string> errorDialogLines;
+  int progressCalls = 0;
+  int pendingEventCalls = 0;
+  int polls = 0;
+  bool displayUp = false;
+  bool closed = false;
+  // Called after each recorded call, to look at the files at that moment.
+  std::function<void(const std::string& call)> onCall;
+
+  void Record(std::string call) {
+    calls.push_back(std::move(call));
+    if (onCall) onCall(calls.back());
+  }
+
+  void ShowMessage(const std::string& text) override { Record("ShowMessage(" + text + ")"); }
+
+  void StartDownloadDisplay(int count, const std::string& title,
+                            const std::string& source) override {
+    displayUp = true;
+    Record("StartDownloadDisplay(" + std::to_string(count) + ", " + title + ", " + source + ")");
+  }
+  void SetDownloadTitle(const std::string& title) override {
+    Record("SetDownloadTitle(" + title + ")");
+  }
+  void SetDownloadSource(const std::string& source) override {
+    Record("SetDownloadSource(" + source + ")");
+  }
+  void SetCurrentUpdate(int number) override {
+    Record("SetCurrentUpdate(" + std::to_string(number) + ")");
+  }
+  void ShowDownloadProgress(int32_t, int32_t) override { ++progressCalls; }
+  void EndDownloadDisplay(const std::string& text) override {
+    displayUp = false;
+    Record("EndDownloadDisplay(" + text + ")");
+  }
+  bool IsDownloadDisplayUp() const override { return displayUp; }
+
+  bool AskYesNo(const std::string& question) override {
+    const bool yes = Take(yesNoAnswers, false);
+    Record("AskYesNo(" + question + ") -> " + (yes ? "Yes" : "No"));
+    return yes;
+  }
+
+  UpdaterErrorResult ShowUpdaterErrorDialog(
+      const std::vector<std::string>& lines,
+      const std::function<void(bool checked)>& onDisableClick) override {
+    errorDialogLines = lines;
+    for (bool checked : errorDialogClicks) onDisableClick(checked);
+    errorDialogClicks.clear();
+    const UpdaterErrorResult result = Take(errorDialogResults, UpdaterErrorResult::kCancel);
+    Record(std::string("ShowUpdaterErrorDialog -> ") +
+           (result == UpdaterErrorResult::kOk ? "OK" : "Cancel"));
+    return result;
+  }
+  bool ShowNetworkNotice(NoticeForm form) override {
+    const bool checked = Take(noticeChecked, false);
+    Record(std::string("ShowNetworkNotice(") +
+           (form == NoticeForm::kAddress ? "address" : "slow server") + ")");
+    return checked;
+  }
+  void ShowUpdateNewsPage(const std::string& address) override {
+    Record("ShowUpdateNewsPage(" + address + ")");
+  }
+  void ShowNewsText(const std::string& caption, const std::string& html) override {
+    Record("ShowNewsText(" + caption + ", " + html + ")");
+  }
+
+  void SetPlayGameEnabled(bool enabled) override {
+    Record(std::string("SetPlayGameEnabled(") + (enabled ? "true" : "false") + ")");
+  }
+  void SetBusyCursor() override { Record("SetBusyCursor"); }
+  void PlayClickSound() override { Record("PlayClickSound"); }
+  void StartUpdateTimer() override { Record("StartUpdateTimer"); }
+  void CloseMainWindow() override {
+    closed = true;
+    Record("CloseMainWindow");
+  }
+  void OpenDocument(const std::string& address) override {
+    Record("OpenDocument(" + address + ")");
+  }
+
+  void ProcessPendingEvents() override { ++pendingEventCalls; }
+  // A poll gives the worker's thread the processor for a moment instead of waiting the interval.
+  void Sleep(std::chrono::milliseconds duration) override {
+    if (duration == kPoll) {
+      ++polls;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
+    Record("Sleep(" + std::to_string(duration.count()) + ")");
+  }
+
+ private:
+  template <typename T>
+  static T Take(std::deque<T>& answers, T otherwise) {
+    if (answers.empty()) return otherwise;
+    T answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+};
+
+}  // namespace vrh::test

@@ -1,0 +1,56 @@
+#include "app/NetworkNotice.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include "app/LauncherFixture.h"
+#include "support/RunProcess.h"
+
+namespace vrh {
+namespace {
+
+TEST(AddressFormTest, ShownWhenTheAddressesDifferUnlessSwitchedOff) {
+  struct Case {
+    const char* switchValue;  // nullptr: absent
+    const char* internal;
+    bool checked;
+    bool shown;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {nullptr, "10.0.0.5", false, true, "<absent>"},    {nullptr, "10.0.0.5", true, true, "TRUE"},
+      {nullptr, "203.0.113.9", true, false, "<absent>"}, {nullptr, "", false, true, "<absent>"},
+      {"true", "10.0.0.5", false, true, "true"},         {"TRUE", "10.0.0.5", false, false, "TRUE"},
+  };
+  for (const Case& c : cases) {
+    test::ProgramDirFixture program;
+    if (c.switchValue) program.SetSetting("OPTIONS", "DISABLE_TCP_UDP_1", c.switchValue);
+    program.internalAddress = c.internal;
+    program.state.ExternalAddress = "203.0.113.9";
+    program.view.noticeChecked = {c.checked};
+    RunAddressForm(program.Start());
+    const std::vector<std::string> expected =
+        c.shown ? std::vector<std::string>{"ShowNetworkNotice(address)"}
+                : std::vector<std::string>{};
+    EXPECT_EQ(program.view.calls, expected) << c.internal;
+    EXPECT_EQ(program.Setting("OPTIONS", "DISABLE_TCP_UDP_1"), c.stored) << c.internal;
+    EXPECT_EQ(program.Setting("OPTIONS", "DISABLE_TCP_UDP_2"), "<absent>");
+  }
+}
+
+// The first IPv4 address the host name resolves to, as the resolver lists them.
+TEST(GetInternalAddressTest, IsTheHostNamesFirstIpv4Address) {
+  const test::ProcessResult resolved =
+      test::RunShell("getent ahostsv4 \"$(hostname)\" | head -n 1 | cut -d ' ' -f 1");
+  std::string expected = resolved.output;
+  while (!expected.empty() && expected.back() == '\n') expected.pop_back();
+  const std::string address = GetInternalAddress();
+  EXPECT_EQ(address, expected);
+  if (!address.empty()) {
+    in_addr parsed{};
+    EXPECT_EQ(inet_pton(AF_INET, address.c_str(), &parsed), 1) << address;
+  }
+}
+
+}  // namespace
+}  // namespace vrh

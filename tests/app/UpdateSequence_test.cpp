@@ -1,0 +1,460 @@
+#include "app/UpdateSequence.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <optional>
+
+#include "app/ClientCode.h"
+#include "app/LauncherFixture.h"
+#include "app/ScriptedUpdateServer.h"
+#include "app/SelfReplacement.h"
+#include "app/UpdateErrorDisplay.h"
+#include "app/VersionedProgram.h"
+#include "core/FileNames.h"
+#include "platform/TestPrograms.h"
+#include "server/ReferenceServer.h"
+
+namespace vrh {
+namespace {
+
+using test::ReadFile;
+using test::ScriptedUpdateServer;
+using test::WriteFile;
+using Calls = std::vector<std::string>;
+// section/key -> value ("<absent>" when the key must not be there).
+using Keys = std::map<std::string, std::string>;
+
+const std::string kDataTitle(kDataPatchTitle);
+const std::string kClientTitle(kClientCodeTitle);
+const std::string kNews = "AskYesNo(" + std::string(kNewsQuestion) + ")";
+
+// Data patch N puts data/patchN.txt below the program directory.
+std::string DataPatch(int version) {
+  const test::TempDir tree;
+  WriteFile(tree / ("data/patch" + std::to_string(version) + ".txt"),
+            "patch " + std::to_string(version));
+  return test::ClientCodePackage(tree.path(), "");
+}
+
+std::string ClientCode(int version) {
+  const test::TempDir tree;
+  WriteFile(tree / "StartUp.class", "class " + std::to_string(version));
+  return test::ClientCodePackage(tree.path(), "MainClass\\");
+}
+
+// A port nothing listens on.
+int ClosedPort() {
+  const ScriptedUpdateServer gone({});
+  return gone.port();
+}
+
+// The peers of one run: the web server's updates folder (a reference server serving webRepo)
+// and an update server: a reference server on updateRepo, a scripted one, or none.
+class Rig {
+ public:
+  void Publish(const test::TempDir& repo, const std::string& name, const std::string& bytes) {
+    WriteFile(repo / name, bytes);
+  }
+  void PublishPatches(const test::TempDir& repo, int from, int to) {
+    for (int v = from; v <= to; ++v)
+      Publish(repo, "vrh" + std::to_string(v) + ".ecd", DataPatch(v));
+  }
+
+  // Starts the servers and the launcher on a program directory.
+  Launcher& Start(std::optional<std::map<int32_t, ScriptedUpdateServer::Answer>> script,
+                  bool updateServerUp = true) {
+    m_web.emplace(Options(webRepo, 0));
+    m_web->start();
+    int updatePort = ClosedPort();
+    if (script) {
+      m_scripted.emplace(std::move(*script));
+      updatePort = m_scripted->port();
+    } else if (updateServerUp) {
+      m_update.emplace(Options(updateRepo, std::nullopt));
+      m_update->start();
+      updatePort = m_update->updatePort();
+    }
+    Deployment deployment = test::TestDeployment();
+    deployment.webHost = "127.0.0.1:" + std::to_string(m_web->httpPort());
+    deployment.updatePort = updatePort;
+    program.emplace(deployment);
+    if (prepare) prepare(*program);
+    Launcher& launcher = program->Start();
+    launcher.gameStarter = [](Launcher& l) {
+      static_cast<test::FakeView&>(l.View()).Record("LaunchGame");
+      return true;
+    };
+    return launcher;
+  }
+
+  std::string WebBase() const {
+    return "http://127.0.0.1:" + std::to_string(m_web->httpPort()) + "/updates/";
+  }
+
+  test::TempDir webRepo;
+  test::TempDir updateRepo;
+  std::function<void(test::ProgramDirFixture&)> prepare;
+  std::optional<test::ProgramDirFixture> program;
+
+ private:
+  static server::ServerOptions Options(const test::TempDir& repo, std::optional<uint16_t> http) {
+    server::ServerOptions options;
+    options.repoDir = repo.path();
+    options.updatePort = 0;
+    options.gamePort = 0;
+    options.httpPort = http;
+    options.log = [](std::string_view) {};
+    return options;
+  }
+
+  std::optional<server::ReferenceServer> m_web;
+  std::optional<server::ReferenceServer> m_update;
+  std::optional<ScriptedUpdateServer> m_scripted;
+};
+
+void SetVersions(test::ProgramDirFixture& program, int data, int client) {
+  WriteFile(program.dir / "vrh.dat", ScriptedUpdateServer::Int(data));
+  WriteFile(program.dir / "VRHC.dat", ScriptedUpdateServer::Int(client));
+}
+
+ScriptedUpdateServer::Answer Reply(std::string body) {
+  return [body](CStream&) { return body; };
+}
+ScriptedUpdateServer::Answer Hangs() {
+  return [](CStream&) { return std::nullopt; };
+}
+// Command 1 by package name.
+ScriptedUpdateServer::Answer Latest(std::map<std::string, std::optional<int>> versions) {
+  return [versions](CStream& payload) -> std::optional<std::string> {
+    std::string name;
+    payload.ReadString(name);
+    const auto found = versions.find(name);
+    if (found == versions.end() || !found->second) return std::nullopt;
+    return ScriptedUpdateServer::String(name) + ScriptedUpdateServer::Int(*found->second);
+  };
+}
+std::string LauncherVersion(int a, int b, int c, int d) {
+  using S = ScriptedUpdateServer;
+  return S::Int(a) + S::Int(b) + S::Int(c) + S::Int(d);
+}
+
+struct Expected {
+  Calls calls;
+  Keys keys;
+  int data = 0;
+  int client = 0;
+};
+
+void Check(Rig& rig, const Expected& expected) {
+  test::ProgramDirFixture& program = *rig.program;
+  Calls calls = expected.calls;
+  for (std::string& call : calls) {
+    const size_t at = call.find("<WEB>");
+    if (at != std::string::npos) call.replace(at, 5, rig.WebBase());
+  }
+  EXPECT_EQ(program.view.calls, calls);
+  for (const auto& [name, value] : expected.keys) {
+    const size_t slash = name.find('/');
+    EXPECT_EQ(program.Setting(name.substr(0, slash), name.substr(slash + 1)), value) << name;
+  }
+  EXPECT_EQ(ReadFile(program.dir / "vrh.dat"), ScriptedUpdateServer::Int(expected.data));
+  EXPECT_EQ(ReadFile(ResolveNoCase(program.dir.path(), "VRHC.dat")),
+            ScriptedUpdateServer::Int(expected.client));
+}
+
+TEST(UpdateSequenceTest, UpdateServerUnreachable) {
+  Rig rig;
+  UpdateSequence(rig.Start(std::nullopt, false)).Run();
+  Check(rig, {{"ShowUpdaterErrorDialog -> Cancel", "LaunchGame"},
+              {{"AUI/NUM_FAILED_PINGS", "1"},
+               {"AUI/CAN_PING", "<absent>"},
+               {"LATEST_CLIENT_VERSION/CURRENT_VERSION", "0"},
+               {"LATEST_CLIENT_VERSION/CURRENT_CLASS_VERSION", "0"},
+               {"CLIENT_VERSION/CURRENT_VERSION", "0"},
+               {"CLIENT_VERSION/CURRENT_CLASS_VERSION", "0"},
+               {"ERROR/LAST_ERROR_STATUS", "esCouldNotPingAutoUpdateServer"},
+               {"AUI/CAN_DETERMINE_VERSIONS", "<absent>"}}});
+  EXPECT_EQ(rig.program->view.errorDialogLines,
+            UpdateErrorLines(ErrorStatus::esCouldNotPingAutoUpdateServer, false, 1));
+}
+
+TEST(UpdateSequenceTest, EverythingUpToDateWithTheAddressNotice) {
+  Rig rig;
+  rig.PublishPatches(rig.updateRepo, 1, 2);
+  rig.Publish(rig.updateRepo, "vrhc1.ecd", ClientCode(1));
+  rig.prepare = [](test::ProgramDirFixture& program) {
+    SetVersions(program, 2, 1);
+    program.SetSetting("AUI", "NUM_FAILED_PINGS", "4");
+    program.SetSetting("OPTIONS", "DISABLE_ERROR_DISPLAY", "TRUE");
+    program.internalAddress = "10.9.8.7";
+    program.view.noticeChecked = {true};
+  };
+  UpdateSequence(rig.Start(std::nullopt)).Run();
+  Check(rig, {{"ShowNetworkNotice(address)", "LaunchGame"},
+              {{"AUI/CAN_PING", "TRUE"},
+               {"AUI/NUM_FAILED_PINGS", "0"},
+               {"OPTIONS/DISABLE_ERROR_DISPLAY", "FALSE"},
+               {"OPTIONS/DISABLE_TCP_UDP_1", "TRUE"},
+               {"AUI/CAN_DETERMINE_VERSIONS", "TRUE"},
+               {"AUI/NUM_FAILED_VERSION_CONTACT", "0"},
+               {"AUI/CAN_DOWNLOAD_FILES", "TRUE"},
+               {"AUI/NUM_FAILED_DOWNLOAD_NEW_FILES", "0"},
+               {"AUI/LAST_DOWNLOAD", "<absent>"},
+               {"AUI/CAN_DOWNLOAD_CLIENT_CODE", "<absent>"},
+               {"LATEST_CLIENT_VERSION/CURRENT_VERSION", "2"},
+               {"CLIENT_VERSION/CURRENT_CLASS_VERSION", "1"},
+               {"ERROR/LAST_ERROR_STATUS", "esNoError"}},
+              2,
+              1});
+}
+
+TEST(UpdateSequenceTest, InstallsEachMissingPatchInTurnThenOffersTheNews) {
+  Rig rig;
+  rig.PublishPatches(rig.webRepo, 1, 6);
+  rig.PublishPatches(rig.updateRepo, 1, 6);
+  rig.Publish(rig.updateRepo, "vrhc1.ecd", ClientCode(1));
+  std::vector<std::string> versionFileAtEachUpdate;
+  rig.prepare = [&](test::ProgramDirFixture& program) {
+    SetVersions(program, 3, 1);
+    program.view.yesNoAnswers = {true};
+    program.view.onCall = [&program, &versionFileAtEachUpdate](const std::string& call) {
+      if (call.starts_with("SetCurrentUpdate") || call.starts_with("EndDownloadDisplay")) {
+        versionFileAtEachUpdate.push_back(ReadFile(program.dir / "vrh.dat"));
+      }
+    };
+  };
+  UpdateSequence(rig.Start(std::nullopt)).Run();
+  Check(rig, {{"StartDownloadDisplay(3, " + kDataTitle + ", Web.Example)", "SetCurrentUpdate(1)",
+               "SetCurrentUpdate(2)", "SetCurrentUpdate(3)", "EndDownloadDisplay()",
+               kNews + " -> Yes", "ShowUpdateNewsPage(<WEB>update_news.html)", "LaunchGame"},
+              {{"AUI/LAST_DOWNLOAD", "WEB.EXAMPLE"},
+               {"AUI/CAN_DOWNLOAD_FILES", "TRUE"},
+               {"CLIENT_VERSION/CURRENT_VERSION", "6"},
+               {"ERROR/LAST_ERROR_STATUS", "esNoError"}},
+              6,
+              1});
+  using S = ScriptedUpdateServer;
+  EXPECT_EQ(versionFileAtEachUpdate,
+            (std::vector<std::string>{S::Int(3), S::Int(4), S::Int(5), S::Int(6)}));
+  for (int v = 4; v <= 6; ++v) {
+    EXPECT_EQ(ReadFile(rig.program->dir / ("data/patch" + std::to_string(v) + ".txt")),
+              "patch " + std::to_string(v));
+  }
+  EXPECT_FALSE(std::filesystem::exists(rig.program->dir / "data/patch3.txt"));
+  EXPECT_GT(rig.program->view.polls, 0);
+}
+
+TEST(UpdateSequenceTest, APatchMissingOnTheWebServerComesFromTheUpdateServer) {
+  Rig rig;
+  rig.PublishPatches(rig.webRepo, 1, 4);
+  rig.Publish(rig.webRepo, "vrh6.ecd", DataPatch(6));
+  rig.PublishPatches(rig.updateRepo, 1, 6);
+  rig.Publish(rig.updateRepo, "vrhc1.ecd", ClientCode(1));
+  std::vector<std::string> lastDownload;
+  rig.prepare = [&](test::ProgramDirFixture& program) {
+    SetVersions(program, 3, 1);
+    program.view.onCall = [&program, &lastDownload](const std::string& call) {
+      if (call.starts_with("SetCurrentUpdate")) {
+        lastDownload.push_back(call + " " + program.Setting("AUI", "LAST_DOWNLOAD"));
+      }
+    };
+  };
+  UpdateSequence(rig.Start(std::nullopt)).Run();
+  Check(rig, {{"StartDownloadDisplay(3, " + kDataTitle + ", Web.Example)", "SetCurrentUpdate(1)",
+               "SetCurrentUpdate(2)", "SetDownloadSource(Update.Example)", "SetCurrentUpdate(2)",
+               "SetCurrentUpdate(3)", "EndDownloadDisplay()", kNews + " -> No", "LaunchGame"},
+              {{"AUI/LAST_DOWNLOAD", "UPDATE.EXAMPLE"},
+               {"AUI/CAN_DOWNLOAD_FILES", "TRUE"},
+               {"AUI/NUM_FAILED_DOWNLOAD_NEW_FILES", "0"}},
+              6,
+              1});
+  EXPECT_EQ(lastDownload,
+            (std::vector<std::string>{
+                "SetCurrentUpdate(1) WEB.EXAMPLE", "SetCurrentUpdate(2) WEB.EXAMPLE",
+                "SetCurrentUpdate(2) UPDATE.EXAMPLE", "SetCurrentUpdate(3) UPDATE.EXAMPLE"}));
+  EXPECT_EQ(ReadFile(rig.program->dir / "data/patch5.txt"), "patch 5");
+}
+
+TEST(UpdateSequenceTest, OnlyTheClientCodeOutOfDate) {
+  Rig rig;
+  rig.PublishPatches(rig.updateRepo, 1, 2);
+  const std::string client = ClientCode(3);
+  rig.Publish(rig.webRepo, "vrhc3.ecd", client);
+  rig.Publish(rig.updateRepo, "vrhc3.ecd", client);
+  rig.prepare = [](test::ProgramDirFixture& program) { SetVersions(program, 2, 1); };
+  UpdateSequence(rig.Start(std::nullopt)).Run();
+  Check(rig, {{"StartDownloadDisplay(1, " + kDataTitle + ", Web.Example)",
+               "SetDownloadTitle(" + kClientTitle + ")", "SetCurrentUpdate(1)",
+               "EndDownloadDisplay()", kNews + " -> No", "LaunchGame"},
+              {{"AUI/LAST_DOWNLOAD", "WEB.EXAMPLE"},
+               {"AUI/CAN_DOWNLOAD_CLIENT_CODE", "TRUE"},
+               {"AUI/NUM_FAILED_CLIENT_DOWNLOAD", "0"},
+               {"CLIENT_VERSION/CURRENT_CLASS_VERSION", "3"}},
+              2,
+              3});
+  EXPECT_EQ(ReadFile(rig.program->dir / "vrhc.ecd"), client);
+}
+
+TEST(UpdateSequenceTest, ClientCodeFailingFromBothSources) {
+  Rig rig;
+  rig.prepare = [](test::ProgramDirFixture& program) {
+    SetVersions(program, 2, 1);
+    program.SetSetting("AUI", "NUM_FAILED_CLIENT_DOWNLOAD", "2");
+  };
+  UpdateSequence(rig.Start(std::map<int32_t, ScriptedUpdateServer::Answer>{
+                     {protocol::kPing, Reply(ScriptedUpdateServer::String("127.0.0.1"))},
+                     {protocol::kLauncherVersion, Reply(LauncherVersion(0, 0, 0, 0))},
+                     {protocol::kLatestVersion, Latest({{"vrh", 2}, {"vrhc", 2}})},
+                     {protocol::kFetchPackage, Hangs()}}))
+      .Run();
+  Check(rig, {{"StartDownloadDisplay(1, " + kDataTitle + ", Web.Example)",
+               "SetDownloadTitle(" + kClientTitle + ")", "SetCurrentUpdate(1)",
+               "SetCurrentUpdate(1)", "EndDownloadDisplay(Failed to download needed files)",
+               "ShowUpdaterErrorDialog -> Cancel", "LaunchGame"},
+              {{"AUI/LAST_DOWNLOAD", "COULD_NOT_DOWNLOAD"},
+               {"AUI/NUM_FAILED_CLIENT_DOWNLOAD", "3"},
+               {"AUI/CAN_DOWNLOAD_FILES", "TRUE"},
+               {"AUI/CAN_DOWNLOAD_CLIENT_CODE", "<absent>"},
+               {"ERROR/LAST_ERROR_STATUS", "esCouldNotDownloadNewClientCode"}},
+              2,
+              1});
+  EXPECT_FALSE(std::filesystem::exists(rig.program->dir / "vrhc.ecd"));
+}
+
+// The installed data version is never lowered; the client code comes without a display.
+TEST(UpdateSequenceTest, LatestDataVersionLowerThanInstalled) {
+  Rig rig;
+  rig.PublishPatches(rig.updateRepo, 1, 3);
+  rig.Publish(rig.updateRepo, "vrhc1.ecd", ClientCode(1));
+  rig.Publish(rig.webRepo, "vrhc1.ecd", ClientCode(1));
+  rig.prepare = [](test::ProgramDirFixture& program) { SetVersions(program, 5, 0); };
+  UpdateSequence(rig.Start(std::nullopt)).Run();
+  Check(rig, {{"SetDownloadTitle(" + kClientTitle + ")", "SetCurrentUpdate(1)", "LaunchGame"},
+              {{"LATEST_CLIENT_VERSION/CURRENT_VERSION", "3"},
+               {"CLIENT_VERSION/CURRENT_VERSION", "5"},
+               {"AUI/CAN_DOWNLOAD_FILES", "TRUE"},
+               {"AUI/CAN_DOWNLOAD_CLIENT_CODE", "TRUE"}},
+              5,
+              1});
+}
+
+TEST(UpdateSequenceTest, LatestClientCodeQueryFailing) {
+  Rig rig;
+  rig.prepare = [](test::ProgramDirFixture& program) {
+    program.SetSetting("AUI", "NUM_FAILED_VERSION_CONTACT", "3");
+  };
+  UpdateSequence(rig.Start(std::map<int32_t, ScriptedUpdateServer::Answer>{
+                     {protocol::kPing, Reply(ScriptedUpdateServer::String("127.0.0.1"))},
+                     {protocol::kLauncherVersion, Reply(LauncherVersion(0, 0, 0, 0))},
+                     {protocol::kLatestVersion, Latest({{"vrh", 2}, {"vrhc", std::nullopt}})}}))
+      .Run();
+  Check(rig, {{"ShowUpdaterErrorDialog -> Cancel", "LaunchGame"},
+              {{"AUI/NUM_FAILED_VERSION_CONTACT", "3"},
+               {"AUI/CAN_DETERMINE_VERSIONS", "<absent>"},
+               {"LATEST_CLIENT_VERSION/CURRENT_VERSION", "0"},
+               {"ERROR/LAST_ERROR_STATUS", "esCouldNotContactAutoUpdater"}}});
+}
+
+TEST(UpdateSequenceTest, SuppressedErrorDisplayWithAFailingPing) {
+  Rig rig;
+  rig.prepare = [](test::ProgramDirFixture& program) {
+    program.SetSetting("OPTIONS", "DISABLE_ERROR_DISPLAY", "TRUE");
+  };
+  UpdateSequence(rig.Start(std::nullopt, false)).Run();
+  Check(rig, {{"LaunchGame"},
+              {{"AUI/NUM_FAILED_PINGS", "1"}, {"ERROR/LAST_ERROR_STATUS", "esNoError"}}});
+}
+
+// A second run in the same process does not repeat the first run's failure.
+TEST(UpdateSequenceTest, EachRunStartsWithoutAnError) {
+  Rig rig;
+  Launcher& launcher = rig.Start(std::nullopt, false);
+  launcher.State().ErrorStatus = ErrorStatus::esCouldNotDownloadNewFiles;
+  rig.program->SetSetting("OPTIONS", "DISABLE_ERROR_DISPLAY", "TRUE");
+  UpdateSequence(launcher).Run();
+  EXPECT_EQ(launcher.State().ErrorStatus, ErrorStatus::esCouldNotPingAutoUpdateServer);
+}
+
+// The launcher rows: local versions against a server launcher 1.2.0.5.
+class SelfReplacementTest : public testing::Test {
+ protected:
+  void SetUp() override { served = test::VersionedProgram("1.2.0.5"); }
+
+  // The swapper stand-in reports its working directory and arguments.
+  void InstallSwapper(test::ProgramDirFixture& program, const test::Fifo& fifo) {
+    test::WriteScript(program.dir / std::string(kPatchSwapper),
+                      "echo \"$PWD $#:$1:$2\" > '" + fifo.path().string() + "'\n");
+  }
+
+  test::TempDir scratch;
+  std::string served;
+};
+
+TEST_F(SelfReplacementTest, ANewerServerLauncherIsDownloadedAndTheSwapperStarted) {
+  for (const char* local : {"1.2.0.4", "1.1.9.9"}) {
+    SCOPED_TRACE(local);
+    Rig row;
+    row.Publish(row.webRepo, "VRH.exe", served);
+    row.Publish(row.updateRepo, "VRH.exe", served);
+    test::Fifo swapper(scratch / (std::string("swapper-") + local));
+    row.prepare = [&](test::ProgramDirFixture& program) {
+      WriteFile(program.dir / "vrh.exe", test::VersionedProgram(local));
+      InstallSwapper(program, swapper);
+    };
+    UpdateSequence(row.Start(std::nullopt)).Run();
+    Check(row, {{"StartDownloadDisplay(1, Downloading latest VRH.exe file, Web.Example)",
+                 "EndDownloadDisplay()", "ShowMessage(" + std::string(kRestartMessage) + ")",
+                 "CloseMainWindow"},
+                {{"AUI/LAST_DOWNLOAD", "WEB.EXAMPLE"},
+                 {"AUI/DOWNLOADED_EXE", "TRUE"},
+                 {"AUI/NUM_FAILED_EXE_DOWNLOADS", "0"},
+                 {"CLIENT_VERSION/CURRENT_VERSION", "<absent>"},
+                 {"ERROR/LAST_ERROR_STATUS", "<absent>"}}});
+    EXPECT_EQ(ReadFile(row.program->dir / "VRH"), served);
+    EXPECT_EQ(swapper.ReadAll(),
+              row.program->dir.path().string() + " 2:" + std::to_string(getpid()) + ":vrh\n");
+  }
+}
+
+TEST_F(SelfReplacementTest, AnEqualOrNewerLocalLauncherStays) {
+  for (const char* local : {"1.2.0.5", "1.3.0.0"}) {
+    SCOPED_TRACE(local);
+    Rig row;
+    row.Publish(row.updateRepo, "VRH.exe", served);
+    row.prepare = [&](test::ProgramDirFixture& program) {
+      WriteFile(program.dir / "vrh.exe", test::VersionedProgram(local));
+    };
+    UpdateSequence(row.Start(std::nullopt)).Run();
+    Check(row, {{"LaunchGame"}, {{"AUI/DOWNLOADED_EXE", "<absent>"}}});
+    EXPECT_FALSE(std::filesystem::exists(row.program->dir / "VRH"));
+  }
+}
+
+TEST_F(SelfReplacementTest, DownloadFailingFromBothSources) {
+  Rig row;  // no VRH.exe on the web server
+  test::Fifo swapper(scratch / "swapper");
+  row.prepare = [&](test::ProgramDirFixture& program) {
+    WriteFile(program.dir / "vrh.exe", test::VersionedProgram("1.2.0.4"));
+    InstallSwapper(program, swapper);
+    program.SetSetting("AUI", "NUM_FAILED_EXE_DOWNLOADS", "1");
+  };
+  UpdateSequence(row.Start(std::map<int32_t, ScriptedUpdateServer::Answer>{
+                     {protocol::kPing, Reply(ScriptedUpdateServer::String("127.0.0.1"))},
+                     {protocol::kLauncherVersion, Reply(LauncherVersion(1, 2, 0, 5))},
+                     {protocol::kFetchLauncher, Hangs()}}))
+      .Run();
+  Check(row, {{"StartDownloadDisplay(1, Downloading latest VRH.exe file, Web.Example)",
+               "SetDownloadSource(Update.Example)", "EndDownloadDisplay(Failed To Download)",
+               "ShowUpdaterErrorDialog -> Cancel", "LaunchGame"},
+              {{"AUI/LAST_DOWNLOAD", "COULD_NOT_DOWNLOAD"},
+               {"AUI/NUM_FAILED_EXE_DOWNLOADS", "2"},
+               {"AUI/DOWNLOADED_EXE", "<absent>"},
+               {"CLIENT_VERSION/CURRENT_VERSION", "0"},
+               {"ERROR/LAST_ERROR_STATUS", "esCouldNotDownloadNewExe"}}});
+  EXPECT_FALSE(std::filesystem::exists(row.program->dir / "VRH"));
+}
+
+}  // namespace
+}  // namespace vrh

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <span>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/CDirectory.h"
+#include "core/CStream.h"
+#include "core/LauncherState.h"
+#include "net/BodyBuffer.h"
+#include "net/CDownloadWebFileThread.h"
+#include "net/CRequestECDFileThread.h"
+#include "net/NetTestSupport.h"
+#include "support/TempDir.h"
+
+namespace vrh {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+constexpr const char* kHost = "127.0.0.1";
+
+std::string HttpResponse(const std::string& status, const std::string& body) {
+  return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string BaseUrl(int port) {
+  return "http://127.0.0.1:" + std::to_string(port) + "/updates/";
+}
+
+// Serves one canned response to every request and remembers the request lines.
+class WebPeer {
+ public:
+  explicit WebPeer(std::string response)
+      : m_peer([response = std::move(response)](PeerConnection& client) {
+          client.receiveHttpHead();
+          client.send(response);
+        }) {}
+
+  std::string baseUrl() const { return BaseUrl(m_peer.port()); }
+  // "GET /updates/... HTTP/1.1" of the first request.
+  std::string requestLine() {
+    const Bytes head = m_peer.receivedBy(0);
+    const std::string text(head.begin(), head.end());
+    return text.substr(0, text.find("\r\n"));
+  }
+
+ private:
+  ScriptedPeer m_peer;
+};
+
+struct Installation {
+  TempDir dir;
+  LauncherState state{dir.path(), Deployment{}};
+  CDirectory directory;
+
+  // Only the files the test expects: no temporary file left behind.
+  std::vector<std::string> names() const {
+    std::vector<std::string> all;
+    for (const auto& [name, content] : Snapshot(dir.path())) all.push_back(name);
+    return all;
+  }
+};
+
+// A data patch that unpacks to data/readme.txt.
+std::string DataPatch() {
+  CStream plain;
+  plain.WriteString("data\\");
+  plain.WriteString("");  // the root's record: no sub-records, one file
+  plain.WriteInt(0);
+  plain.WriteInt(1);
+  plain.WriteString("");
+  plain.WriteString("readme.txt");
+  plain.WriteInt(5);
+  plain.Write("hello", 5);
+  plain.Scramble();
+  return std::string(plain.Bytes().begin(), plain.Bytes().end());
+}
+
+// A command-2 reply carrying the package under the given file name.
+Bytes PackageFrame(const std::string& fileName, const std::string& package) {
+  CStream body;
+  body.WriteString("vrh");
+  body.WriteInt(12);
+  body.WriteString(fileName);
+  body.WriteInt(static_cast<int32_t>(package.size()));
+  body.Write(package.data(), package.size());
+  return Frame(2, body);
+}
+
+enum class Transport { kHttp, kUpdateServer };
+
+void PrintTo(Transport transport, std::ostream* out) {
+  *out << (transport == Transport::kHttp ? "HTTP" : "update server");
+}
+
+// Fetches RequestName/RequestVersion over the transport from a peer that answers with package.
+void Fetch(Installation& in, Transport transport, const char* name, int32_t version,
+           const std::string& package, const std::string& fileName = "") {
+  in.state.RequestName = name;
+  in.state.RequestVersion = version;
+  if (transport == Transport::kHttp) {
+    WebPeer web(HttpResponse("200 OK", package));
+    in.state.WebBaseUrl = web.baseUrl();
+    CRequestECDFileThread worker(in.state, in.directory, kHost, 1);
+    RunToEnd(worker);
+    EXPECT_EQ(worker.HttpResult, CRequestECDFileThread::kHttpSuccess) << worker.failureText();
+    EXPECT_EQ(web.requestLine(),
+              "GET /updates/" + std::string(name) + std::to_string(version) + ".ecd HTTP/1.1");
+  } else {
+    ScriptedPeer peer([reply = PackageFrame(fileName, package)](PeerConnection& client) {
+      ReceiveUpdateRequest(client);
+      client.send(reply);
+    });
+    CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
+    worker.UseUpdateServer = true;
+    RunToEnd(worker);
+  }
+}
+
+class HttpFetchBothTransports : public testing::TestWithParam<Transport> {};
+
+TEST_P(HttpFetchBothTransports, DataPatchIsUnpackedBelowTheProgramDirectory) {
+  Installation in;
+  Fetch(in, GetParam(), "vrh", 12, DataPatch(), "vrh12.ecd");
+  EXPECT_FALSE(in.state.UpdateFailed);
+  EXPECT_EQ(Snapshot(in.dir.path()),
+            (std::map<std::string, std::string>{{"data/", ""}, {"data/readme.txt", "hello"}}));
+}
+
+TEST_P(HttpFetchBothTransports, ClientCodeIsStoredStillScrambled) {
+  Installation in;
+  WriteFile(in.dir / "vrhc.ecd", "old");
+  const std::string package = DataPatch();
+  Fetch(in, GetParam(), "vrhc", 3, package, "vrhc3.ecd");
+  EXPECT_FALSE(in.state.UpdateFailed);
+  EXPECT_EQ(ReadFile(in.dir / "vrhc.ecd"), package);
+  EXPECT_EQ(in.names(), std::vector<std::string>{"vrhc.ecd"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, HttpFetchBothTransports,
+                         testing::Values(Transport::kHttp, Transport::kUpdateServer));
+
+// Over the update server the file name decides the kind: "vrhc" anywhere, case significant.
+TEST(RequestFileName, DecidesTheKindOfPackage) {
+  for (const auto& [fileName, clientCode] :
+       {std::pair{"xvrhcx", true}, std::pair{"VRHC3.ecd", false}}) {
+    Installation in;
+    Fetch(in, Transport::kUpdateServer, "vrh", 12, DataPatch(), fileName);
+    EXPECT_FALSE(in.state.UpdateFailed) << fileName;
+    EXPECT_EQ(fs::exists(in.dir / "vrhc.ecd"), clientCode) << fileName;
+    EXPECT_EQ(fs::exists(in.dir / "data" / "readme.txt"), !clientCode) << fileName;
+  }
+}
+
+// Neither a missing file nor a server that stops sending touches the client code. (Without the
+// stall limit the second would never end.)
+TEST(HttpFetch, FailureLeavesTheClientCodeAsItWas) {
+  const std::pair<const char*, ScriptedPeer::Script> servers[] = {
+      {"missing file",
+       [](PeerConnection& client) {
+         client.receiveHttpHead();
+         client.send(HttpResponse("404 Not Found", "<html>gone</html>"));
+       }},
+      {"stalls",
+       [](PeerConnection& client) {
+         client.receiveHttpHead();
+         client.send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nfirst bytes");
+         client.waitForClientClose();
+       }},
+  };
+  for (const auto& [name, script] : servers) {
+    Installation in;
+    WriteFile(in.dir / "vrhc.ecd", "old");
+    ScriptedPeer peer(script);
+    in.state.WebBaseUrl = BaseUrl(peer.port());
+    in.state.RequestName = "vrhc";
+    in.state.RequestVersion = 3;
+    CRequestECDFileThread worker(in.state, in.directory, kHost, 1);
+    RunToEnd(worker);
+    EXPECT_TRUE(in.state.UpdateFailed) << name;
+    EXPECT_EQ(worker.HttpResult, CRequestECDFileThread::kHttpFailure) << name;
+    EXPECT_EQ(in.names(), std::vector<std::string>{"vrhc.ecd"}) << name;
+    EXPECT_EQ(ReadFile(in.dir / "vrhc.ecd"), "old") << name;
+  }
+}
+
+TEST(DownloadWebFile, EmptyBodyGivesAnEmptyLauncherFileWhateverTheNamesCase) {
+  Installation in;
+  WebPeer web(HttpResponse("200 OK", ""));
+  in.state.WebBaseUrl = web.baseUrl();
+  CDownloadWebFileThread worker(in.state, "vRh.ExE");
+  RunToEnd(worker);
+  EXPECT_FALSE(in.state.UpdateFailed) << worker.failureText();
+  EXPECT_EQ(worker.HttpResult, CDownloadWebFileThread::kHttpSuccess);
+  EXPECT_EQ(web.requestLine(), "GET /updates/VRH.exe HTTP/1.1");
+  EXPECT_EQ(in.names(), std::vector<std::string>{"VRH"});
+  EXPECT_EQ(ReadFile(in.dir / "VRH"), "");
+}
+
+TEST(DownloadWebFile, OverHttpAnotherFileNameNamesTheOutput) {
+  Installation in;
+  TempDir elsewhere;
+  WebPeer web(HttpResponse("200 OK", "MZ launcher"));
+  in.state.WebBaseUrl = web.baseUrl();
+  CDownloadWebFileThread worker(in.state, (elsewhere / "new-launcher").string());
+  RunToEnd(worker);
+  EXPECT_FALSE(in.state.UpdateFailed) << worker.failureText();
+  EXPECT_EQ(web.requestLine(), "GET /updates/VRH.exe HTTP/1.1");
+  EXPECT_EQ(ReadFile(elsewhere / "new-launcher"), "MZ launcher");
+  EXPECT_FALSE(fs::exists(in.dir / "VRH"));
+}
+
+// A package larger than BodyBuffer keeps in memory, sent in two halves; the second half
+// follows only once the main thread has seen the counters move.
+class HttpFetchProgress : public testing::TestWithParam<Transport> {};
+
+TEST_P(HttpFetchProgress, CountersMoveDuringALargeTransfer) {
+  constexpr size_t kSize = BodyBuffer::kMemoryLimit * 3 / 2;
+  std::string package(kSize, '\0');
+  for (size_t i = 0; i < kSize; ++i) package[i] = static_cast<char>(i * 7 + i / 4096);
+  const bool http = GetParam() == Transport::kHttp;
+  const Bytes whole =
+      http ? Text(HttpResponse("200 OK", package)) : PackageFrame("vrhc3.ecd", package);
+
+  Installation in;
+  in.state.RequestName = "vrhc";
+  in.state.RequestVersion = 3;
+  std::atomic<bool> seen{false};
+  ScriptedPeer peer([&](PeerConnection& client) {
+    if (http) {
+      client.receiveHttpHead();
+    } else {
+      ReceiveUpdateRequest(client);
+    }
+    const size_t half = whole.size() / 2;
+    client.send(std::span(whole).first(half));
+    client.waitFor([&] { return seen.load(); });
+    client.send(std::span(whole).subspan(half));
+  });
+  in.state.WebBaseUrl = BaseUrl(peer.port());
+  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
+  worker.UseUpdateServer = !http;
+  worker.timeouts = ShortTimeouts();
+  worker.timeouts.readMs = worker.timeouts.stallMs = 30000;  // the halves wait for the test
+  worker.start();
+  int32_t total = 0;
+  int32_t received = 0;
+  while (!worker.IsDone() && !seen) {
+    total = worker.BytesTotal;
+    received = worker.BytesReceived;
+    seen = received > 0 && total > 0;
+    std::this_thread::yield();
+  }
+  worker.waitUntilDone();
+  EXPECT_TRUE(seen);
+  EXPECT_LT(received, worker.BytesTotal.load());
+  EXPECT_EQ(worker.BytesReceived.load(), worker.BytesTotal.load());
+  EXPECT_FALSE(in.state.UpdateFailed) << worker.failureText();
+  EXPECT_TRUE(ReadFile(in.dir / "vrhc.ecd") == package);
+  EXPECT_EQ(in.names(), std::vector<std::string>{"vrhc.ecd"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, HttpFetchProgress,
+                         testing::Values(Transport::kHttp, Transport::kUpdateServer));
+
+}  // namespace
+}  // namespace vrh

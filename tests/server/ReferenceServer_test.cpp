@@ -1,0 +1,419 @@
+// The reference server against a raw client on real sockets, byte for byte.
+#include "server/ReferenceServer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <filesystem>
+#include <latch>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/CStream.h"
+#include "core/UpdateProtocol.h"
+#include "platform/FileVersion.h"
+#include "support/TempDir.h"
+#include "support/TestClient.h"
+
+namespace vrh::server {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Exchange;
+using test::TempDir;
+using test::TestClient;
+using test::WriteFile;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int64_t kMaxBody = 1024;
+
+Bytes Text(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes Int(int32_t value) {
+  CStream stream;
+  stream.WriteInt(value);
+  return stream.Bytes();
+}
+
+// An update-server request as the launcher builds it.
+Bytes Request(int32_t command, std::initializer_list<std::string> strings = {},
+              std::initializer_list<int32_t> ints = {}) {
+  CStream frame = protocol::BeginFrame(command);
+  for (const std::string& text : strings) frame.WriteString(text);
+  for (const int32_t value : ints) frame.WriteInt(value);
+  protocol::FinishFrame(frame);
+  return frame.Bytes();
+}
+
+Bytes Fetch(const std::string& name, int32_t version) {
+  return Request(protocol::kFetchPackage, {name}, {version});
+}
+
+// The game-server status request: length prefix, then the scrambled message.
+Bytes StatusRequest(int32_t code, uint8_t tag) {
+  CStream message;
+  message.WriteInt(code);
+  message.WriteByte(tag);
+  message.Scramble();
+  return Concat({Int(static_cast<int32_t>(message.Size())), message.Bytes()});
+}
+
+std::string Contents(size_t size, int seed) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed) >> 3);
+  return bytes;
+}
+
+// Collects the server's log lines.
+struct LogLines {
+  std::mutex mutex;
+  std::vector<std::string> lines;
+
+  LogSink sink() {
+    return [this](std::string_view line) {
+      const std::lock_guard lock(mutex);
+      lines.emplace_back(line);
+    };
+  }
+  size_t count(std::string_view text) {
+    const std::lock_guard lock(mutex);
+    return std::ranges::count_if(
+        lines, [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  }
+};
+
+// A repository whose files exercise the naming rules: only "vrh1", "vrh12" and "vrhc3" are
+// packages; the rest look alike but are not.
+class ReferenceServerTest : public ::testing::Test {
+ protected:
+  ReferenceServerTest() {
+    WriteFile(m_repo / "vrh1.ecd", Contents(100, 1));
+    WriteFile(m_repo / "vrh12.ecd", m_patch12);
+    WriteFile(m_repo / "vrhc3.ecd", Contents(5000, 3));
+    WriteFile(m_repo / "VRH.exe", "");
+    for (const char* decoy : {"vrh0100.ecd", "vrh99999999999.ecd", "vrh.ecd", "vrh-5.ecd",
+                              "VRH80.ecd", "vrh70.ecd.bak", "xvrh40.ecd", "vrhc.ecd"}) {
+      WriteFile(m_repo / decoy, "decoy");
+    }
+    fs::create_directories(m_repo / "vrh50.ecd");
+    WriteFile(m_work / "secret.txt", "secret");
+  }
+
+  ServerOptions Options(std::chrono::milliseconds timeout = std::chrono::minutes(1)) {
+    ServerOptions options;
+    options.repoDir = m_repo;
+    options.updatePort = 0;
+    options.gamePort = 0;
+    options.httpPort = 0;
+    options.game = {42, 2, "Patch 7", "<b>news</b>"};
+    options.limits = {timeout, kMaxBody};
+    options.log = m_log.sink();
+    return options;
+  }
+
+  ReferenceServer& Start(ServerOptions options) {
+    m_server = std::make_unique<ReferenceServer>(std::move(options));
+    m_server->start();
+    return *m_server;
+  }
+  ReferenceServer& Start() { return Start(Options()); }
+
+  TempDir m_work;
+  fs::path m_repo = m_work / "updates";
+  std::string m_patch12 = Contents(200 * 1024, 12);  // several chunks
+  LogLines m_log;
+  std::unique_ptr<ReferenceServer> m_server;
+};
+
+TEST_F(ReferenceServerTest, AnswersEachCommandByteForByte) {
+  const uint16_t port = Start().updatePort();
+  struct Case {
+    const char* what;
+    Bytes request;
+    Bytes reply;
+  };
+  const Case cases[] = {
+      {"ping", Bytes(8, 0), Concat({Int(0), Int(10), Text({"127.0.0.1\0", 10})})},
+      {"latest vrh", Request(1, {"vrh"}), Concat({Int(1), Int(8), Text({"vrh\0", 4}), Int(12)})},
+      {"latest vrhc", Request(1, {"vrhc"}), Concat({Int(1), Int(9), Text({"vrhc\0", 5}), Int(3)})},
+      {"unknown package", Request(1, {"abc"}),
+       Concat({Int(1), Int(8), Text({"abc\0", 4}), Int(0)})},
+      {"capitals", Request(1, {"VRH"}), Concat({Int(1), Int(8), Text({"VRH\0", 4}), Int(0)})},
+      {"a path", Request(1, {"../vrh"}), Concat({Int(1), Int(11), Text({"../vrh\0", 7}), Int(0)})},
+      {"empty name", Request(1, {""}), Concat({Int(1), Int(5), Bytes{0}, Int(0)})},
+      {"empty launcher's version", Request(3, {"vrh.exe"}),
+       Concat({Int(3), Int(16), Int(0), Int(0), Int(0), Int(0)})},
+      {"empty launcher", Request(4, {"vrh.exe"}), Concat({Int(4), Int(0)})},
+      {"data patch 12", Fetch("vrh", 12),
+       Concat({Int(2), Int(4 + 4 + 10 + 4 + 200 * 1024), Text({"vrh\0", 4}), Int(12),
+               Text({"vrh12.ecd\0", 10}), Int(200 * 1024), Text(m_patch12)})},
+      {"client code 3", Fetch("vrhc", 3),
+       Concat({Int(2), Int(5 + 4 + 10 + 4 + 5000), Text({"vrhc\0", 5}), Int(3),
+               Text({"vrhc3.ecd\0", 10}), Int(5000), Text(Contents(5000, 3))})},
+  };
+  for (const Case& c : cases) {
+    const auto reply = Exchange(port, c.request);
+    EXPECT_TRUE(reply.closed) << c.what;
+    EXPECT_EQ(reply.bytes, c.reply) << c.what;
+  }
+  EXPECT_EQ(m_log.count("update 127.0.0.1:"), std::size(cases));
+  EXPECT_EQ(m_log.count("fetch 'vrh' 12 -> sent vrh12.ecd (204800 bytes)"), 1u);
+}
+
+TEST_F(ReferenceServerTest, ClosesWithoutAnswerWhatItCannotServe) {
+  const uint16_t port = Start().updatePort();
+  struct Case {
+    const char* what;
+    Bytes request;
+  };
+  const Case cases[] = {
+      {"missing version", Fetch("vrh", 5)},
+      {"leading zero", Fetch("vrh", 100)},
+      {"beyond the integer", Fetch("vrh", 1215752191)},  // 99999999999 cut to 32 bits
+      {"negative version", Fetch("vrh", -12)},
+      {"a directory", Fetch("vrh", 50)},
+      {"capitals", Fetch("VRH", 80)},
+      {"a path as name", Fetch("../updates/vrh", 12)},
+      {"a file name as name", Fetch("vrh12.ecd", 12)},
+      {"no version in the payload", Request(2, {"vrh"})},
+      {"unknown command 5", Request(5, {"vrh"})},
+      {"unknown command -1", Request(-1)},
+      {"negative length", Concat({Int(1), Int(-4), Text({"vrh\0", 4})})},
+      {"length over the limit", Concat({Int(1), Int(kMaxBody + 1)})},
+      {"length far over the limit", Concat({Int(2), Int(0x7fffffff)})},
+  };
+  for (const Case& c : cases) {
+    const auto reply = Exchange(port, c.request);
+    EXPECT_TRUE(reply.closed) << c.what;
+    EXPECT_EQ(reply.bytes, Bytes()) << c.what;
+  }
+  EXPECT_EQ(m_log.count(", closed"), std::size(cases));
+}
+
+TEST_F(ReferenceServerTest, LauncherCommandsReadTheRealFile) {
+  fs::copy_file(VRH_PATCHSWAP_EXE, m_repo / "VRH.exe", fs::copy_options::overwrite_existing);
+  const uint16_t port = Start().updatePort();
+  const FileVersion expected = ParseFileVersionText(VRH_PROJECT_VERSION);
+
+  EXPECT_EQ(Exchange(port, Request(3, {"vrh.exe"})).bytes,
+            Concat({Int(3), Int(16), Int(expected.major), Int(expected.minor),
+                    Int(expected.release), Int(expected.build)}));
+  const std::string program = test::ReadFile(VRH_PATCHSWAP_EXE);
+  EXPECT_EQ(Exchange(port, Request(4, {"vrh.exe"})).bytes,
+            Concat({Int(4), Int(static_cast<int32_t>(program.size())), Text(program)}));
+
+  fs::remove(m_repo / "VRH.exe");
+  EXPECT_EQ(Exchange(port, Request(3, {"vrh.exe"})).bytes,
+            Concat({Int(3), Int(16), Int(0), Int(0), Int(0), Int(0)}));
+  const auto missing = Exchange(port, Request(4, {"vrh.exe"}));
+  EXPECT_TRUE(missing.closed);
+  EXPECT_EQ(missing.bytes, Bytes());
+}
+
+TEST_F(ReferenceServerTest, GameServerAnswersTheStatusScrambled) {
+  const uint16_t port = Start().gamePort();
+  // The client may scramble in any chunk size, even one byte per chunk.
+  const Bytes oneBytePerChunk = {15,   0, 0,    0,    0x33, 1,    0x33, 0x33, 1,         0x33,
+                                 0x33, 1, 0x33, 0x33, 1,    0x33, 0x33, 1,    't' ^ 0x33};
+  for (const Bytes& request : {StatusRequest(0, 't'), oneBytePerChunk}) {
+    const auto reply = Exchange(port, request);
+    ASSERT_TRUE(reply.closed);
+    ASSERT_GE(reply.bytes.size(), 6u);
+    CStream frame(reply.bytes);
+    int32_t length = 0;
+    frame.ReadInt(length);
+    ASSERT_EQ(static_cast<size_t>(length), reply.bytes.size() - 4);
+    // Scrambled as the launcher's own requests are: a key with four bits set or more, a chunk
+    // count of 75 to 124.
+    EXPECT_GE(std::popcount(reply.bytes[4]), CStream::kMinKeyBits);
+    EXPECT_GE(reply.bytes[5], CStream::kMinChunk);
+    EXPECT_LE(reply.bytes[5], CStream::kMaxChunk);
+
+    CStream message(std::span(reply.bytes).subspan(4));
+    message.Unscramble();
+    uint8_t tag = 0;
+    int32_t players = 0;
+    int32_t newsMode = 0;
+    std::string caption;
+    std::string html;
+    message.ReadByte(tag);
+    message.ReadInt(players);
+    message.ReadInt(newsMode);
+    message.ReadString(caption);
+    message.ReadString(html);
+    EXPECT_EQ(tag, 't');
+    EXPECT_EQ(players, 42);
+    EXPECT_EQ(newsMode, 2);
+    EXPECT_EQ(caption, "Patch 7");
+    EXPECT_EQ(html, "<b>news</b>");
+    EXPECT_EQ(message.Position(), message.Size());
+  }
+}
+
+TEST_F(ReferenceServerTest, GameServerClosesOnAnythingButAStatusRequest) {
+  const uint16_t port = Start().gamePort();
+  struct Case {
+    const char* what;
+    Bytes request;
+  };
+  const Case cases[] = {
+      {"tag not t", StatusRequest(0, 'x')},
+      {"request code 1", StatusRequest(1, 't')},
+      {"empty message", Int(0)},
+      {"message too short", Concat({Int(3), Bytes{0x11, 3, 0x11}})},
+      {"negative length", Int(-7)},
+      {"length over the limit", Int(kMaxBody + 1)},
+  };
+  for (const Case& c : cases) {
+    const auto reply = Exchange(port, c.request);
+    EXPECT_TRUE(reply.closed) << c.what;
+    EXPECT_EQ(reply.bytes, Bytes()) << c.what;
+  }
+}
+
+struct HttpReply {
+  int status = 0;
+  std::string body;
+};
+
+HttpReply HttpRequest(uint16_t port, const std::string& method, const std::string& target) {
+  TestClient client(port);
+  client.send(method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+  const auto reply = client.readToEnd();
+  const std::string text(reply.bytes.begin(), reply.bytes.end());
+  HttpReply parsed;
+  if (text.starts_with("HTTP/1.1 ")) parsed.status = std::stoi(text.substr(9, 3));
+  const size_t bodyStart = text.find("\r\n\r\n");
+  if (bodyStart != std::string::npos) parsed.body = text.substr(bodyStart + 4);
+  return parsed;
+}
+
+TEST_F(ReferenceServerTest, WebFolderServesTheRepositoryFilesOnly) {
+  const uint16_t port = Start().httpPort();
+  ASSERT_NE(port, 0);
+  const HttpReply patch = HttpRequest(port, "GET", "/updates/vrh12.ecd");
+  EXPECT_EQ(patch.status, 200);
+  EXPECT_EQ(patch.body, m_patch12);
+  EXPECT_EQ(HttpRequest(port, "GET", "/updates/VRH.exe").status, 200);
+
+  for (const char* target : {"/updates/vrh5.ecd", "/updates/", "/updates/vrh50.ecd", "/secret.txt",
+                             "/updates/../secret.txt", "/updates/%2e%2e/secret.txt",
+                             "/updates/..%2fsecret.txt", "/updates/%2e%2e%2fsecret.txt",
+                             "/updates//etc/passwd", "/updates/vrh50.ecd/../../secret.txt"}) {
+    const HttpReply refused = HttpRequest(port, "GET", target);
+    EXPECT_EQ(refused.status, 404) << target;
+    EXPECT_EQ(refused.body.find("secret"), std::string::npos) << target;
+  }
+  EXPECT_NE(HttpRequest(port, "POST", "/updates/vrh12.ecd").status, 200);
+  EXPECT_EQ(m_log.count("http 127.0.0.1:"), 13u);
+}
+
+TEST_F(ReferenceServerTest, HundredClientsFetchAPackageAtOnce) {
+  const uint16_t port = Start().updatePort();
+  const Bytes expected = Exchange(port, Fetch("vrh", 12)).bytes;
+  ASSERT_EQ(expected.size(), 8 + 22 + m_patch12.size());
+
+  constexpr int kClients = 100;
+  std::latch connected(kClients);
+  std::atomic<int> identical = 0;
+  std::vector<std::thread> clients;
+  for (int i = 0; i < kClients; ++i) {
+    clients.emplace_back([&] {
+      TestClient client(port);
+      // Every client holds its connection open before any of them asks.
+      connected.arrive_and_wait();
+      client.send(Fetch("vrh", 12));
+      const auto reply = client.readToEnd();
+      if (reply.closed && reply.bytes == expected) ++identical;
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(identical, kClients);
+}
+
+TEST_F(ReferenceServerTest, SilentClientsAreDroppedWithoutHoldingUpOthers) {
+  constexpr auto kTimeout = std::chrono::milliseconds(1000);
+  ReferenceServer& server = Start(Options(kTimeout));
+  const auto connectedAt = std::chrono::steady_clock::now();
+  // More silent clients than the server has threads; some stall in the middle of a frame.
+  std::vector<std::unique_ptr<TestClient>> silent;
+  for (int i = 0; i < 4; ++i) silent.push_back(std::make_unique<TestClient>(server.updatePort()));
+  silent.push_back(std::make_unique<TestClient>(server.updatePort()));
+  silent.back()->send(Bytes{2, 0, 0, 0});
+  silent.push_back(std::make_unique<TestClient>(server.updatePort()));
+  silent.back()->send(Concat({Int(1), Int(4), Text("vr")}));
+  silent.push_back(std::make_unique<TestClient>(server.gamePort()));
+  silent.push_back(std::make_unique<TestClient>(server.gamePort()));
+  silent.back()->send(Int(7));
+
+  // Served while every silent client still holds its connection.
+  const auto reply = Exchange(server.updatePort(), Fetch("vrh", 12));
+  EXPECT_TRUE(reply.closed);
+  EXPECT_EQ(reply.bytes.size(), 8 + 22 + m_patch12.size());
+  const auto gameReply = Exchange(server.gamePort(), StatusRequest(0, 't'));
+  EXPECT_FALSE(gameReply.bytes.empty());
+  for (auto& client : silent) EXPECT_TRUE(client->isQuiet());
+
+  for (auto& client : silent) {
+    const auto dropped = client->readToEnd();
+    EXPECT_TRUE(dropped.closed);
+    EXPECT_TRUE(dropped.bytes.empty());
+  }
+  EXPECT_GE(std::chrono::steady_clock::now() - connectedAt, kTimeout);
+  EXPECT_EQ(m_log.count("-> timed out"), silent.size());
+}
+
+TEST_F(ReferenceServerTest, StopClosesConnectionsAndListeners) {
+  ReferenceServer& server = Start();
+  const uint16_t updatePort = server.updatePort();
+  const uint16_t gamePort = server.gamePort();
+  const uint16_t httpPort = server.httpPort();
+  TestClient waiting(updatePort);
+
+  server.stop();
+  EXPECT_TRUE(waiting.readToEnd().closed);
+  for (const uint16_t port : {updatePort, gamePort, httpPort}) {
+    EXPECT_THROW(TestClient{port}, std::runtime_error) << port;
+  }
+  EXPECT_EQ(server.updatePort(), 0);
+  EXPECT_EQ(server.httpPort(), 0);
+}
+
+TEST_F(ReferenceServerTest, StartFailsOnAPortInUse) {
+  const uint16_t taken = Start().updatePort();
+  for (const auto option : {&ServerOptions::updatePort, &ServerOptions::gamePort}) {
+    ServerOptions options = Options();
+    options.*option = taken;
+    ReferenceServer second(options);
+    try {
+      second.start();
+      ADD_FAILURE() << "started on a port in use";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(":" + std::to_string(taken)), std::string::npos)
+          << error.what();
+    }
+  }
+  ServerOptions options = Options();
+  options.httpPort = taken;
+  EXPECT_THROW(ReferenceServer(options).start(), std::runtime_error);
+  // The first server is unharmed.
+  EXPECT_EQ(Exchange(taken, Request(1, {"vrh"})).bytes.size(), 16u);
+}
+
+}  // namespace
+}  // namespace vrh::server

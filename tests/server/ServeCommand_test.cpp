@@ -1,0 +1,92 @@
+// Runs the built `vrhtool serve` as an operator would.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdint>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/CStream.h"
+#include "core/UpdateProtocol.h"
+#include "support/ChildProcess.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+#include "support/TestClient.h"
+
+namespace vrh {
+namespace {
+
+using test::ChildProcess;
+using test::TempDir;
+using test::WriteFile;
+
+// The port of the printed line "<what> on 127.0.0.1:<port>...".
+uint16_t PrintedPort(const std::string& line) {
+  std::smatch match;
+  if (!std::regex_search(line, match, std::regex(R"(on (?:http://)?127\.0\.0\.1:(\d+))"))) {
+    return 0;
+  }
+  return static_cast<uint16_t>(std::stoi(match[1].str()));
+}
+
+TEST(ServeCommandTest, ServesOnThePrintedPortsUntilSigterm) {
+  TempDir work;
+  WriteFile(work / "updates/vrhc3.ecd", "code");
+  WriteFile(work / "news.html", "<p>new map</p>");
+  ChildProcess serve({VRHTOOL_EXE, "serve", (work / "updates").string(), "--update-port", "0",
+                      "--game-port", "0", "--http-port", "0", "--players", "17", "--news-mode", "1",
+                      "--news-caption", "Patch 3", "--news-html", (work / "news.html").string(),
+                      "--timeout-ms", "5000"});
+  std::vector<std::string> lines;
+  std::string line;
+  while (serve.readLine(line) && !line.starts_with("serving")) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u) << "no web folder with --http-port 0";
+  ASSERT_TRUE(lines[0].starts_with("update server on")) << lines[0];
+  ASSERT_TRUE(lines[1].starts_with("game server on")) << lines[1];
+
+  CStream latest = protocol::BeginFrame(protocol::kLatestVersion);
+  latest.WriteString("vrhc");
+  protocol::FinishFrame(latest);
+  const auto reply = test::Exchange(PrintedPort(lines[0]), latest.Bytes());
+  EXPECT_EQ(reply.bytes,
+            (std::vector<uint8_t>{1, 0, 0, 0, 9, 0, 0, 0, 'v', 'r', 'h', 'c', 0, 3, 0, 0, 0}));
+
+  CStream status;
+  status.WriteInt(protocol::kGameStatusRequest);
+  status.WriteByte(protocol::kGameTag);
+  status.Scramble();
+  CStream request;
+  request.WriteInt(static_cast<int32_t>(status.Size()));
+  request.Write(status.Bytes().data(), status.Size());
+  const auto game = test::Exchange(PrintedPort(lines[1]), request.Bytes());
+  ASSERT_GT(game.bytes.size(), 4u);
+  CStream message(std::span(game.bytes).subspan(4));
+  message.Unscramble();
+  const std::string plain(message.Bytes().begin(), message.Bytes().end());
+  EXPECT_EQ(plain, std::string("t\x11\0\0\0\x01\0\0\0Patch 3\0<p>new map</p>\0", 32));
+
+  serve.signal(SIGTERM);
+  EXPECT_TRUE(serve.readLine(line));
+  EXPECT_EQ(line, "stopped");
+  EXPECT_EQ(serve.wait(), 0);
+}
+
+TEST(ServeCommandTest, APortInUseFailsWithAMessage) {
+  TempDir work;
+  ChildProcess first({VRHTOOL_EXE, "serve", work.path().string(), "--update-port", "0",
+                      "--game-port", "0", "--http-port", "0"});
+  std::string line;
+  ASSERT_TRUE(first.readLine(line));
+  const std::string port = std::to_string(PrintedPort(line));
+
+  const auto second = test::RunShell(test::ShellQuote(VRHTOOL_EXE) + " serve " +
+                                     test::ShellQuote(work.path().string()) +
+                                     " --game-port 0 --http-port 0 --update-port " + port);
+  EXPECT_EQ(second.status, 1);
+  EXPECT_NE(second.output.find("cannot listen on 127.0.0.1:" + port), std::string::npos)
+      << second.output;
+}
+
+}  // namespace
+}  // namespace vrh

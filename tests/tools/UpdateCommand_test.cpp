@@ -1,0 +1,134 @@
+// vrhtool update against vrhtool serve, both run as an operator would.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "core/CStream.h"
+#include "core/TreePacker.h"
+#include "support/ChildProcess.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace vrh {
+namespace {
+
+using test::ShellQuote;
+using test::TempDir;
+
+std::string Package(const std::string& file, const std::string& root) {
+  const TempDir tree;
+  test::WriteFile(tree / file, "content of " + file);
+  CStream stream;
+  TreePacker(stream).Pack(tree.path(), root);
+  stream.Scramble();
+  return {stream.Bytes().begin(), stream.Bytes().end()};
+}
+
+// A port free at the moment (the web folder's port cannot be asked as "any").
+std::string FreePort() {
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+  close(probe);
+  return std::to_string(ntohs(address.sin_port));
+}
+
+// `vrhtool serve` on free ports; the ports it took are read from what it prints.
+class Served {
+ public:
+  explicit Served(const std::filesystem::path& repo)
+      : m_child({VRHTOOL_EXE, "serve", repo.string(), "--update-port", "0", "--game-port", "0",
+                 "--http-port", FreePort()}) {
+    const std::regex update(R"(update server on [0-9.]+:([0-9]+))");
+    const std::regex web(R"(web folder on http://([0-9.]+:[0-9]+)/updates/)");
+    std::string line;
+    std::smatch match;
+    while (m_child.readLine(line) && !line.starts_with("serving")) {
+      if (std::regex_search(line, match, update)) updatePort = match[1];
+      if (std::regex_search(line, match, web)) webHost = match[1];
+    }
+  }
+
+  std::string updatePort;
+  std::string webHost;
+
+ private:
+  test::ChildProcess m_child;
+};
+
+test::ProcessResult Update(const TempDir& program, const std::string& flags) {
+  return test::RunShell(ShellQuote(VRHTOOL_EXE) + " update " + ShellQuote(program.path().string()) +
+                        " " + flags + " </dev/null");
+}
+
+void Deploy(const TempDir& program, const std::string& webHost, const std::string& updatePort) {
+  test::WriteFile(program / "deployment.ini",
+                  "[DEPLOYMENT]\nWEB_HOST=" + webHost + "\nUPDATE_HOST=127.0.0.1\nUPDATE_PORT=" +
+                      updatePort + "\nWEB_SOURCE_LINE=web\nUPDATE_SOURCE_LINE=update\n");
+}
+
+TEST(UpdateCommandTest, InstallsEveryPatchAndTheClientCodeOnAFreshProgramDirectory) {
+  TempDir repo;
+  for (int v = 1; v <= 3; ++v) {
+    test::WriteFile(repo / ("vrh" + std::to_string(v) + ".ecd"),
+                    Package("patch" + std::to_string(v) + ".txt", "data\\"));
+  }
+  const std::string clientCode = Package("StartUp.class", "MainClass\\");
+  test::WriteFile(repo / "vrhc2.ecd", clientCode);
+  const Served served(repo.path());
+  ASSERT_FALSE(served.updatePort.empty());
+  ASSERT_FALSE(served.webHost.empty());
+  TempDir program;
+  Deploy(program, served.webHost, served.updatePort);
+
+  const test::ProcessResult result = Update(program, "--no --no-launch");
+
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_NE(result.output.find("Downloading Update 4 of 4"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("Download Complete"), std::string::npos);
+  // All from the web folder: the update server was asked for versions only.
+  EXPECT_EQ(result.output.find("(update)"), std::string::npos) << result.output;
+  for (int v = 1; v <= 3; ++v) {
+    const std::string name = "patch" + std::to_string(v) + ".txt";
+    EXPECT_EQ(test::ReadFile(program / ("data/" + name)), "content of " + name);
+  }
+  EXPECT_EQ(test::ReadFile(program / "vrh.dat"), std::string("\x03\0\0\0", 4));
+  EXPECT_EQ(test::ReadFile(program / "vrhc.dat"), std::string("\x02\0\0\0", 4));
+  EXPECT_EQ(test::ReadFile(program / "vrhc.ecd"), clientCode);
+  const std::string settings = test::ReadFile(program / "vrh.cfg");
+  EXPECT_NE(settings.find("LAST_ERROR_STATUS=esNoError"), std::string::npos) << settings;
+}
+
+TEST(UpdateCommandTest, AStoppedServerExitsOneWithTheExplanation) {
+  TempDir repo;
+  std::string updatePort;
+  std::string webHost;
+  {
+    const Served served(repo.path());
+    updatePort = served.updatePort;
+    webHost = served.webHost;
+  }
+  TempDir program;
+  Deploy(program, webHost, updatePort);
+
+  const test::ProcessResult result = Update(program, "--no-launch");
+
+  EXPECT_EQ(result.status, 1) << result.output;
+  EXPECT_NE(result.output.find("You have now failed to ping the Automatic Update Server 1 times."),
+            std::string::npos)
+      << result.output;
+  EXPECT_NE(test::ReadFile(program / "vrh.cfg").find("NUM_FAILED_PINGS=1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vrh
