@@ -5,18 +5,21 @@
 #include <iostream>
 
 #include "tools/PackageCommands.h"
+#include "tools/PingCommand.h"
 #include "tools/ServeCommand.h"
 #include "tools/UpdateCommand.h"
 #include "tools/VersionCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app(
-      "Builds, inspects and unpacks the game's update packages and reads program versions.",
+      "The game's update tools: build and inspect packages, serve them, update an installation, "
+      "ask a game server for its status, read program versions.",
       "vrhtool");
   app.require_subcommand(1);
   vrh::tools::AddPackageCommands(app);
   vrh::tools::AddVersionCommand(app);
   vrh::tools::AddServeCommand(app);
+  vrh::tools::AddPingCommand(app);
   vrh::tools::AddUpdateCommand(app);
   try {
     app.parse(argc, argv);

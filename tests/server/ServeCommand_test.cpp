@@ -90,3 +90,40 @@ TEST(ServeCommandTest, APortInUseFailsWithAMessage) {
 
 }  // namespace
 }  // namespace vrh
+
+namespace vrh {
+namespace {
+
+TEST(PingCommandTest, PrintsTheStatusAGameServerAnswers) {
+  TempDir work;
+  test::ChildProcess serve({VRHTOOL_EXE, "serve", work.path().string(), "--update-port", "0",
+                            "--game-port", "0", "--http-port", "0", "--players", "42",
+                            "--news-mode", "2", "--news-caption", "Siege weekend"});
+  std::string line;
+  uint16_t gamePort = 0;
+  while (serve.readLine(line) && !line.starts_with("serving")) {
+    if (line.starts_with("game server on")) gamePort = PrintedPort(line);
+  }
+  ASSERT_NE(gamePort, 0);
+
+  const auto ping =
+      test::RunShell(std::string(VRHTOOL_EXE) + " ping 127.0.0.1:" + std::to_string(gamePort));
+  EXPECT_EQ(ping.status, 0) << ping.output;
+  EXPECT_EQ(ping.output, "players online: 42\nnews mode: 2\nnews caption: Siege weekend\n");
+
+  serve.signal(SIGTERM);
+  ASSERT_EQ(serve.wait(), 0);
+  const auto refused =
+      test::RunShell(std::string(VRHTOOL_EXE) + " ping 127.0.0.1:" + std::to_string(gamePort) +
+                     " --timeout-ms 2000");
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("no status from 127.0.0.1:" + std::to_string(gamePort)),
+            std::string::npos)
+      << refused.output;
+  EXPECT_NE(test::RunShell(std::string(VRHTOOL_EXE) + " ping host:notaport")
+                .output.find("is not HOST or HOST:PORT"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace vrh

@@ -12,6 +12,7 @@
 #include "core/CStream.h"
 #include "core/TreePacker.h"
 #include "support/ChildProcess.h"
+#include "support/FreePort.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -30,25 +31,12 @@ std::string Package(const std::string& file, const std::string& root) {
   return {stream.Bytes().begin(), stream.Bytes().end()};
 }
 
-// A port free at the moment (the web folder's port cannot be asked as "any").
-std::string FreePort() {
-  const int probe = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-  getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  close(probe);
-  return std::to_string(ntohs(address.sin_port));
-}
-
 // `vrhtool serve` on free ports; the ports it took are read from what it prints.
 class Served {
  public:
   explicit Served(const std::filesystem::path& repo)
       : m_child({VRHTOOL_EXE, "serve", repo.string(), "--update-port", "0", "--game-port", "0",
-                 "--http-port", FreePort()}) {
+                 "--http-port", std::to_string(test::FreePort())}) {
     const std::regex update(R"(update server on [0-9.]+:([0-9]+))");
     const std::regex web(R"(web folder on http://([0-9.]+:[0-9]+)/updates/)");
     std::string line;

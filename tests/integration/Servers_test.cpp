@@ -1,0 +1,164 @@
+// The launcher's workers against the reference server and against a real nginx serving the
+// same updates folder, as production serves it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/CDirectory.h"
+#include "core/CStream.h"
+#include "core/FileHandle.h"
+#include "core/LauncherState.h"
+#include "core/TreePacker.h"
+#include "net/CDownloadWebFileThread.h"
+#include "net/CGetCurrentFileVersion.h"
+#include "net/CGetLatestClassVersionThread.h"
+#include "net/CGetLatestVersionThread.h"
+#include "net/CPingThread.h"
+#include "net/CRequestECDFileThread.h"
+#include "server/ReferenceServer.h"
+#include "support/Nginx.h"
+#include "support/TempDir.h"
+
+namespace vrh {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadFile;
+using test::Snapshot;
+using test::TempDir;
+using test::WriteFile;
+
+// A scrambled package of the tree below dir, unpacking into root.
+void WritePackage(const fs::path& dir, const std::string& root, const fs::path& file) {
+  CStream package;
+  TreePacker(package).Pack(dir, root);
+  package.Scramble();
+  WriteFileAtomically(file, package.Bytes());
+}
+
+// The reference server on free ports, its log kept out of the test's output.
+server::ServerOptions QuietOptions(const fs::path& repoDir) {
+  server::ServerOptions options;
+  options.repoDir = repoDir;
+  options.updatePort = 0;
+  options.gamePort = 0;
+  options.httpPort = 0;
+  options.log = [](std::string_view) {};
+  return options;
+}
+
+enum class Source { kNginx, kReferenceWebFolder, kUpdateServer };
+
+class ServersTest : public testing::Test {
+ protected:
+  ServersTest() {
+    TempDir patch;
+    WriteFile(patch / "Art/Units/knight.jpg", std::string(300000, '\x5a'));
+    WriteFile(patch / "maps/north.map", "north");
+    WritePackage(patch.path(), "", repo / "vrh12.ecd");
+    WriteFile(repo / "vrh11.ecd", "not reached");
+    TempDir client;
+    WriteFile(client / "MainClass/StartUp.class", "class bytes");
+    WritePackage(client.path(), "client\\", repo / "vrhc3.ecd");
+    WriteFile(repo / "VRH.exe", "");
+    server.start();
+  }
+
+  // A launcher state on a fresh program directory whose web server is the given source's.
+  LauncherState StateFor(const fs::path& programDir, Source source) const {
+    Deployment deployment;
+    deployment.updateHost = "127.0.0.1";
+    deployment.updatePort = server.updatePort();
+    deployment.webHost =
+        "127.0.0.1:" + std::to_string(source == Source::kNginx ? nginx.port() : server.httpPort());
+    return LauncherState(programDir, deployment);
+  }
+
+  bool Fetch(LauncherState& state, const std::string& name, int32_t version, Source source) {
+    state.RequestName = name;
+    state.RequestVersion = version;
+    state.UpdateFailed = false;
+    CDirectory directory;
+    CRequestECDFileThread fetch(state, directory, state.UpdateHost, state.UpdatePort);
+    fetch.UseUpdateServer = source == Source::kUpdateServer;
+    fetch.start();
+    fetch.waitUntilDone();
+    return !state.UpdateFailed;
+  }
+
+  template <typename Query>
+  bool Ask(LauncherState& state) {
+    state.UpdateFailed = false;
+    Query query(state, state.UpdateHost, state.UpdatePort);
+    query.start();
+    query.waitUntilDone();
+    return !state.UpdateFailed;
+  }
+
+  TempDir repo;
+  server::ReferenceServer server{QuietOptions(repo.path())};
+  test::Nginx nginx{repo.path()};
+};
+
+TEST_F(ServersTest, VersionQueriesAnswerFromTheRepository) {
+  TempDir programDir;
+  LauncherState state = StateFor(programDir.path(), Source::kUpdateServer);
+  ASSERT_TRUE(Ask<CPingThread>(state));
+  EXPECT_EQ(state.ExternalAddress, "127.0.0.1");
+  ASSERT_TRUE(Ask<CGetLatestVersionThread>(state));
+  EXPECT_EQ(state.LatestDataVersion, 12);
+  ASSERT_TRUE(Ask<CGetLatestClassVersionThread>(state));
+  EXPECT_EQ(state.LatestClientVersion, 3);
+  // The repository's VRH.exe carries no version, the program directory has no launcher.
+  ASSERT_TRUE(Ask<CGetCurrentFileVersion>(state));
+  EXPECT_FALSE(state.NewLauncherAvailable);
+}
+
+TEST_F(ServersTest, EverySourceInstallsTheSamePatchAndClientCode) {
+  std::map<std::string, std::string> first;
+  for (const Source source : {Source::kNginx, Source::kReferenceWebFolder, Source::kUpdateServer}) {
+    SCOPED_TRACE(static_cast<int>(source));
+    TempDir programDir;
+    WriteFile(programDir / "art/old.jpg", "kept");
+    LauncherState state = StateFor(programDir.path(), source);
+    ASSERT_TRUE(Fetch(state, "vrh", 12, source));
+    ASSERT_TRUE(Fetch(state, "vrhc", 3, source));
+    EXPECT_EQ(ReadFile(programDir / "art/Units/knight.jpg"), std::string(300000, '\x5a'));
+    EXPECT_EQ(ReadFile(programDir / "art/old.jpg"), "kept");
+    EXPECT_EQ(ReadFile(programDir / "vrhc.ecd"), ReadFile(repo / "vrhc3.ecd"));
+    const auto installed = Snapshot(programDir.path());
+    if (first.empty()) first = installed;
+    EXPECT_EQ(installed, first);
+  }
+}
+
+TEST_F(ServersTest, AMissingPackageFailsAndLeavesTheClientCodeAlone) {
+  for (const Source source : {Source::kNginx, Source::kReferenceWebFolder, Source::kUpdateServer}) {
+    SCOPED_TRACE(static_cast<int>(source));
+    TempDir programDir;
+    WriteFile(programDir / "vrhc.ecd", "old client code");
+    LauncherState state = StateFor(programDir.path(), source);
+    EXPECT_FALSE(Fetch(state, "vrhc", 9, source));
+    EXPECT_EQ(ReadFile(programDir / "vrhc.ecd"), "old client code");
+    EXPECT_EQ(Snapshot(programDir.path()).size(), 1u);
+  }
+}
+
+TEST_F(ServersTest, AnEmptyLauncherDownloadGivesAnEmptyFile) {
+  for (const Source source : {Source::kNginx, Source::kReferenceWebFolder, Source::kUpdateServer}) {
+    SCOPED_TRACE(static_cast<int>(source));
+    TempDir programDir;
+    WriteFile(programDir / "VRH", "older download");
+    LauncherState state = StateFor(programDir.path(), source);
+    CDownloadWebFileThread download(state, "VRH.exe");
+    download.UseUpdateServer = source == Source::kUpdateServer;
+    download.start();
+    download.waitUntilDone();
+    EXPECT_FALSE(state.UpdateFailed);
+    EXPECT_EQ(ReadFile(programDir / "VRH"), "");
+  }
+}
+
+}  // namespace
+}  // namespace vrh
