@@ -59,7 +59,7 @@ void TerminalView::StartDownloadDisplay(int count, const std::string& title,
   m_current = 1;
   m_title = title;
   m_source = source;
-  Line(Heading());
+  ShowHeading();
 }
 
 void TerminalView::SetDownloadTitle(const std::string& title) {
@@ -68,14 +68,14 @@ void TerminalView::SetDownloadTitle(const std::string& title) {
 
 void TerminalView::SetDownloadSource(const std::string& source) {
   m_source = source;
-  if (m_displayUp) Line(Heading());
+  if (m_displayUp) ShowHeading();
 }
 
 void TerminalView::SetCurrentUpdate(int number) {
   m_current = number;
   m_started = m_clock.Now();
   m_lastReceived = 0;
-  if (m_displayUp) Line(Heading());
+  if (m_displayUp) ShowHeading();
 }
 
 // Redrawn in place on a terminal; a log gets the heading lines only.
@@ -160,6 +160,13 @@ void TerminalView::EndProgressLine() {
   if (!m_progressDrawn) return;
   std::fputc('\n', m_out);
   m_progressDrawn = false;
+}
+
+void TerminalView::ShowHeading() {
+  std::string heading = Heading();
+  if (heading == m_lastHeading) return;
+  Line(heading);
+  m_lastHeading = std::move(heading);
 }
 
 std::string TerminalView::Heading() const {

@@ -54,6 +54,8 @@ class TerminalView : public LauncherView {
   // Ends a progress line drawn in place, so the next text starts on a line of its own.
   void EndProgressLine();
   std::string Heading() const;
+  // Prints the heading unless it is the one printed last (a retry keeps its update number).
+  void ShowHeading();
 
   Clock& m_clock;
   Answers m_answers;
@@ -62,6 +64,7 @@ class TerminalView : public LauncherView {
   bool m_interactive;
   bool m_displayUp = false;
   bool m_progressDrawn = false;
+  std::string m_lastHeading;
   int m_current = 1;
   int m_count = 1;
   std::string m_title;

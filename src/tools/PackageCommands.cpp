@@ -65,7 +65,8 @@ void List(const fs::path& file) {
       package,
       [&](const std::string& name) {
         ++directories;
-        std::printf("%-5s %12s  %s%s\n", "dir", "", root.c_str(), name.c_str());
+        const std::string path = root + name;
+        std::printf("%-5s %12s  %s\n", "dir", "", path.empty() ? "(root)" : path.c_str());
       },
       [&](const packed_tree::FileHeader& header, bool) {
         ++files;
