@@ -3,6 +3,7 @@
 #include <asio/error.hpp>
 #include <asio/strand.hpp>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -23,7 +24,7 @@ asio::ip::tcp::acceptor Bind(asio::io_context& io, const asio::ip::tcp::endpoint
 }  // namespace
 
 Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, Serve serve)
-    : m_io(io), m_acceptor(Bind(io, endpoint)), m_serve(std::move(serve)) {
+    : m_io(io), m_acceptor(Bind(io, endpoint)), m_retry(io), m_serve(std::move(serve)) {
   acceptNext();
 }
 
@@ -31,9 +32,18 @@ void Listener::acceptNext() {
   m_acceptor.async_accept(asio::make_strand(m_io),
                           [this](const std::error_code& error, asio::ip::tcp::socket socket) {
                             if (error == asio::error::operation_aborted) return;
-                            if (!error) m_serve(std::move(socket));
+                            if (error) return acceptLater();
+                            m_serve(std::move(socket));
                             acceptNext();
                           });
+}
+
+void Listener::acceptLater() {
+  constexpr std::chrono::milliseconds kRetryDelay{100};
+  m_retry.expires_after(kRetryDelay);
+  m_retry.async_wait([this](const std::error_code& error) {
+    if (error != asio::error::operation_aborted) acceptNext();
+  });
 }
 
 }  // namespace vrh::server

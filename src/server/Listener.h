@@ -2,6 +2,7 @@
 
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -21,9 +22,12 @@ class Listener {
 
  private:
   void acceptNext();
+  // After a failed accept (out of descriptors, say), waits a moment instead of spinning.
+  void acceptLater();
 
   asio::io_context& m_io;
   asio::ip::tcp::acceptor m_acceptor;
+  asio::steady_timer m_retry;
   Serve m_serve;
 };
 
