@@ -188,7 +188,7 @@ std::string GameParameters(const std::filesystem::path& programDir) {
 
 std::filesystem::path ClientDirectory(const std::filesystem::path& programDir,
                                       std::string_view root) {
-  const std::filesystem::path clientDir = PackagePath(programDir).Resolve({root});
+  std::filesystem::path clientDir = PackagePath(programDir).Resolve({root});
   if ((clientDir / "").lexically_normal() == (programDir / "").lexically_normal()) {
     throw UnsafePathError("the client directory names the program directory");
   }

@@ -28,7 +28,7 @@ namespace vrh::server {
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   // The largest piece read or sent in one operation.
-  static constexpr size_t kChunkBytes = 64 * 1024;
+  static constexpr size_t kChunkBytes = size_t{64} * 1024;
 
   virtual ~Connection() = default;
   Connection(const Connection&) = delete;

@@ -33,7 +33,7 @@ bool SendFile(const fs::path& path, httplib::Response& response) {
   if (!file || fstat(fileno(file.get()), &status) != 0) return false;
   response.set_content_provider(static_cast<size_t>(status.st_size), ContentType(path),
                                 [file](size_t offset, size_t length, httplib::DataSink& sink) {
-                                  std::vector<char> chunk(std::min<size_t>(length, 64 * 1024));
+                                  std::vector<char> chunk(std::min<size_t>(length, size_t{64} * 1024));
                                   if (fseeko(file.get(), static_cast<off_t>(offset), SEEK_SET) != 0)
                                     return false;
                                   const size_t got =
