@@ -73,9 +73,9 @@ Bytes StatusRequest(int32_t code, uint8_t tag) {
   return Concat({Int(static_cast<int32_t>(message.Size())), message.Bytes()});
 }
 
-std::string Contents(size_t size, int seed) {
+std::string Contents(size_t size, int salt) {
   std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + seed) >> 3);
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + salt) >> 3);
   return bytes;
 }
 
