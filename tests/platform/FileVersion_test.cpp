@@ -32,22 +32,24 @@ std::string VersionScript(const std::string& table, const std::string& fileVersi
          " END\nEND\n";
 }
 
-// Builds a real (tiny, x86-64) Windows executable with mingw-w64's binutils, which
-// scripts/setup installs: an entry point that returns and, when script is not empty, the
-// resources it describes.
+constexpr const char* k64Bit = "x86_64-w64-mingw32-";
+constexpr const char* k32Bit = "i686-w64-mingw32-";
+
+// Builds a real (tiny) Windows executable with mingw-w64's binutils for the tool prefix (64-bit
+// by default), which scripts/setup installs: an entry point that returns and, when script is not
+// empty, the resources it describes.
 std::filesystem::path BuildPe(const TempDir& dir, const std::string& name,
-                              const std::string& script) {
+                              const std::string& script, const std::string& tools = k64Bit) {
   const auto run = [&](std::vector<std::string> argv) {
     const test::ChildResult result = test::RunChild(argv, dir.path());
     ASSERT_EQ(result.exitStatus, 0) << argv[0] << ": " << result.output;
   };
   test::WriteFile(dir / "start.s", ".globl _start\n_start:\n  ret\n");
-  std::vector<std::string> link = {"x86_64-w64-mingw32-ld", "-e", "_start", "start.o", "-o", name};
-  run({"x86_64-w64-mingw32-as", "start.s", "-o", "start.o"});
+  std::vector<std::string> link = {tools + "ld", "-e", "_start", "start.o", "-o", name};
+  run({tools + "as", "start.s", "-o", "start.o"});
   if (!script.empty()) {
     test::WriteFile(dir / (name + ".rc"), script);
-    run({"x86_64-w64-mingw32-windres", "--preprocessor=cpp", "-i", name + ".rc", "-o",
-         name + ".res.o"});
+    run({tools + "windres", "--preprocessor=cpp", "-i", name + ".rc", "-o", name + ".res.o"});
     link.push_back(name + ".res.o");
   }
   run(link);
@@ -71,6 +73,13 @@ TEST_F(FileVersionTest, ReadsTheUsEnglishFileVersionOfAWindowsExecutable) {
   EXPECT_EQ(GetFileInformation(s_withVersion).ToString(), "1.2.3.4");
   EXPECT_EQ(GetFileInformation(BuildPe(*s_dir, "short.exe", VersionScript("040904e4", "1.2"))),
             (FileVersion{1, 0, 0, 0}));
+}
+
+TEST_F(FileVersionTest, ReadsA32BitExecutableToo) {
+  EXPECT_EQ(
+      GetFileInformation(BuildPe(*s_dir, "pe32.exe", VersionScript("040904E4", "5.6.7.8"), k32Bit))
+          .ToString(),
+      "5.6.7.8");
 }
 
 TEST_F(FileVersionTest, ExecutablesWithoutThatValueGiveZeros) {
