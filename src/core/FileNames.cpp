@@ -12,7 +12,17 @@ char LowerAscii(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 }  // namespace
+
+std::string ToUpperAscii(std::string_view name) {
+  std::string upper(name);
+  std::ranges::transform(upper, upper.begin(), UpperAscii);
+  return upper;
+}
 
 std::string ToLowerAscii(std::string_view name) {
   std::string lower(name);

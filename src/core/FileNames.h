@@ -12,6 +12,9 @@ namespace vrh {
 // regard to case meet.
 std::string ToLowerAscii(std::string_view name);
 
+// The name with ASCII letters upper-cased ("vrh" gives "VRH", the downloaded launcher's name).
+std::string ToUpperAscii(std::string_view name);
+
 // True when a and b are equal with ASCII letters compared without regard to case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 

@@ -1,7 +1,5 @@
 #include "net/CDownloadWebFileThread.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstddef>
 
 #include "core/FileNames.h"
@@ -11,14 +9,6 @@
 #include "net/FrameExchange.h"
 
 namespace vrh {
-namespace {
-
-std::string ToUpperAscii(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::toupper(c); });
-  return text;
-}
-
-}  // namespace
 
 void CDownloadWebFileThread::Execute() {
   resetProgress();

@@ -17,13 +17,6 @@ namespace {
 
 constexpr int kExpectedArguments = 2;
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 // Deletes NAME.exe and renames NAME to upper-case NAME + ".exe", each name looked up without
 // regard to case; failures are ignored, as the restart is tried regardless. A download carries
 // no execute permission, so the new file takes the old executable's permissions.
@@ -32,7 +25,7 @@ void SwapFiles(const std::filesystem::path& dir, const std::string& name) {
   const std::filesystem::path oldExe = ResolveNoCase(dir, name + ".exe");
   const std::filesystem::file_status oldStatus = std::filesystem::status(oldExe, ignored);
   std::filesystem::remove(oldExe, ignored);
-  const std::filesystem::path newExe = dir / (UpperAscii(name) + ".exe");
+  const std::filesystem::path newExe = dir / (ToUpperAscii(name) + ".exe");
   std::filesystem::rename(ResolveNoCase(dir, name), newExe, ignored);
   if (std::filesystem::is_regular_file(oldStatus)) {
     std::filesystem::permissions(newExe, oldStatus.permissions(), ignored);
