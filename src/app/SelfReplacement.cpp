@@ -57,7 +57,7 @@ bool ReplaceLauncher(Launcher& launcher) {
     Restart(launcher);
     return true;
   }
-  settings.WriteText("AUI", "LAST_DOWNLOAD", "COULD_NOT_DOWNLOAD");
+  settings.WriteText("AUI", "LAST_DOWNLOAD", Deployment::kCouldNotDownloadToken);
   state.ErrorStatus = ErrorStatus::esCouldNotDownloadNewExe;
   IncrementCounter(settings, "AUI", "NUM_FAILED_EXE_DOWNLOADS");
   view.EndDownloadDisplay("Failed To Download");

@@ -17,7 +17,6 @@
 namespace vrh {
 namespace {
 
-constexpr const char* kCouldNotDownload = "COULD_NOT_DOWNLOAD";
 constexpr const char* kDataPatchesFailed = "failed to download file(s)";
 constexpr const char* kDownloadFailed = "Failed to download needed files";
 constexpr const char* kNewsPage = "update_news.html";
@@ -132,7 +131,7 @@ void UpdateSequence::FetchDataPatches() {
     FetchDataPass(true);
   }
   if (Failed()) {
-    m_settings.WriteText("AUI", "LAST_DOWNLOAD", kCouldNotDownload);
+    m_settings.WriteText("AUI", "LAST_DOWNLOAD", Deployment::kCouldNotDownloadToken);
     RecordFailure(m_state, m_settings, ErrorStatus::esCouldNotDownloadNewFiles,
                   "NUM_FAILED_DOWNLOAD_NEW_FILES");
     m_view.EndDownloadDisplay(kDataPatchesFailed);
@@ -166,7 +165,7 @@ void UpdateSequence::FetchClientCode() {
     installed = FetchPackage(name, m_state.LatestClientVersion, true);
   }
   if (!installed) {
-    m_settings.WriteText("AUI", "LAST_DOWNLOAD", kCouldNotDownload);
+    m_settings.WriteText("AUI", "LAST_DOWNLOAD", Deployment::kCouldNotDownloadToken);
     RecordFailure(m_state, m_settings, ErrorStatus::esCouldNotDownloadNewClientCode,
                   "NUM_FAILED_CLIENT_DOWNLOAD");
     return;

@@ -30,7 +30,9 @@ struct Deployment {
   std::string updateSourceLine = "127.0.0.1";      // UPDATE_SOURCE_LINE
   std::string webToken = "127.0.0.1";              // WEB_TOKEN, recorded as LAST_DOWNLOAD
   std::string updateToken = "127.0.0.1";           // UPDATE_TOKEN
-  int64_t maxBodyBytes = int64_t{1} << 30;         // MAX_BODY_BYTES, per frame from a peer
+  // Recorded as LAST_DOWNLOAD when both sources failed; not a deployment value.
+  static constexpr const char* kCouldNotDownloadToken = "COULD_NOT_DOWNLOAD";
+  int64_t maxBodyBytes = int64_t{1} << 30;  // MAX_BODY_BYTES, per frame from a peer
 
   // "http://" + webHost + "/updates/": the web server's updates folder.
   std::string WebBaseUrl() const { return "http://" + webHost + "/updates/"; }

@@ -239,112 +239,89 @@ TEST_P(WorkerPeers, GiveTheSpecifiedOutcome) {
   EXPECT_EQ(Observe(in), expected) << worker->failureText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WorkerPeers,
-                         testing::Values(PeerCase{"NoAnswer", Kind::kPing,
-                                                  [](PeerConnection& client) {
-                                                    ReceiveUpdateRequest(client);
-                                                    client.waitForClientClose();
-                                                  },
-                                                  Failed},
-                                         PeerCase{"BodyInManyPieces", Kind::kPing,
-                                                  Answer(Frame(0, Body([](CStream& b) {
-                                                                 b.WriteString("203.0.113.7");
-                                                               })),
-                                                         1),
-                                                  [](Observed& o) {
-                                                    o.ExternalAddress = "203.0.113.7";
-                                                  }},
-                                         PeerCase{"BodyShortThenClose", Kind::kPing,
-                                                  Answer(Frame(0, 20, Text("1.2.3"))), Failed},
-                                         PeerCase{"NegativeLength", Kind::kPing,
-                                                  Answer(Frame(0, -1, {})), Failed},
-                                         PeerCase{"LengthOverTheLimit", Kind::kPing,
-                                                  [](PeerConnection& client) {
-                                                    ReceiveUpdateRequest(client);
-                                                    client.send(Frame(0, 1025, {}));
-                                                    client.waitForClientClose();
-                                                  },
-                                                  Failed},
-                                         PeerCase{"WrongCommandCode", Kind::kPing,
-                                                  Answer(Frame(1, Body([](CStream& b) {
-                                                                 b.WriteString("203.0.113.7");
-                                                               }))),
-                                                  Failed},
-                                         PeerCase{"EmptyPingBody", Kind::kPing,
-                                                  Answer(Frame(0, 0, {})),
-                                                  [](Observed& o) { o.ExternalAddress = ""; }},
-                                         PeerCase{"LatestVersionWithoutItsInteger", Kind::kLatest,
-                                                  Answer(Frame(1, Body([](CStream& b) {
-                                                                 b.WriteString("vrh");
-                                                               }))),
-                                                  Failed},
-                                         PeerCase{"LatestVersion", Kind::kLatest,
-                                                  Answer(Frame(1, Body([](CStream& b) {
-                                                                 b.WriteString("vrh");
-                                                                 b.WriteInt(12);
-                                                               }))),
-                                                  [](Observed& o) { o.LatestDataVersion = 12; }},
-                                         PeerCase{
-                                             "GameStatus", Kind::kGame,
-                                             AnswerGame(
-                                                 GameFrame(
-                                                     Concat({Bytes{0x74}, Int(42),
-                                                             Int(3), Text("Hi"), Bytes{0}, Text("<b>news</b>"), Bytes{0}}))),
-                                             [](Observed& o) {
-                                               o.PlayersOnline = 42;
-                                               o.NewsMode = 3;
-                                               o.NewsCaption = "Hi";
-                                               o.NewsHtml = "<b>news</b>";
-                                             }},
-                                         PeerCase{"GameReplyOneBytePerChunk", Kind::kGame,
-                                                  AnswerGame(GameFrame(kStatus, 1)),
-                                                  [](Observed& o) {
-                                                    o.PlayersOnline = 5;
-                                                    o.NewsMode = 0;
-                                                    o.NewsCaption = "";
-                                                    o.NewsHtml = "";
-                                                  }},
-                                         PeerCase{"GameTagNotT", Kind::kGame,
-                                                  AnswerGame(
-                                                      GameFrame(Concat({Bytes{0x75}, Int(5), Int(0),
-                                                                        Bytes{0}, Bytes{0}}))),
-                                                  Failed},
-                                         PeerCase{"GameReplyBreaksOffInsideItsFields", Kind::kGame,
-                                                  AnswerGame(GameFrame(Concat({Bytes{0x74}, Int(9),
-                                                                               Bytes{1, 0}}))),
-                                                  [](Observed& o) {
-                                                    o.failed = true;
-                                                    o.PlayersOnline = 9;
-                                                  }},
-                                         PeerCase{"GameCloseAfterLengthPrefix", Kind::kGame,
-                                                  [](PeerConnection& client) {
-                                                    ReceiveGameRequest(client);
-                                                    client.send(Int(7));
-                                                  },
-                                                  Failed},
-                                         PeerCase{"GameLengthOverTheLimit", Kind::kGame,
-                                                  [](PeerConnection& client) {
-                                                    ReceiveGameRequest(client);
-                                                    client.send(Int(1025));
-                                                    client.waitForClientClose();
-                                                  },
-                                                  Failed},
-                                         PeerCase{"PackageShorterThanItsSize",
-                                                  Kind::kFetchClientCode,
-                                                  Answer(Frame(2, Body([](CStream& b) {
-                                                                 b.WriteString("vrhc");
-                                                                 b.WriteInt(3);
-                                                                 b.WriteString("vrhc3.ecd");
-                                                                 b.WriteInt(10);
-                                                                 b.Write("12345", 5);
-                                                               }))),
-                                                  Failed},
-                                         PeerCase{"LauncherWithWrongCommandCode",
-                                                  Kind::kFetchLauncher,
-                                                  Answer(Frame(2, 3, Text("exe"))), Failed},
-                                         PeerCase{"Launcher", Kind::kFetchLauncher,
-                                                  Answer(Frame(4, 3, Text("exe"))),
-                                                  [](Observed& o) { o.launcherWritten = true; }}),
+// One row per misbehaving (or well-behaved) peer: what it answers and what the worker leaves.
+const PeerCase kPeerCases[] = {
+    {"NoAnswer", Kind::kPing,
+     [](PeerConnection& client) {
+       ReceiveUpdateRequest(client);
+       client.waitForClientClose();
+     },
+     Failed},
+    {"BodyInManyPieces", Kind::kPing,
+     Answer(Frame(0, Body([](CStream& b) { b.WriteString("203.0.113.7"); })), 1),
+     [](Observed& o) { o.ExternalAddress = "203.0.113.7"; }},
+    {"BodyShortThenClose", Kind::kPing, Answer(Frame(0, 20, Text("1.2.3"))), Failed},
+    {"NegativeLength", Kind::kPing, Answer(Frame(0, -1, {})), Failed},
+    {"LengthOverTheLimit", Kind::kPing,
+     [](PeerConnection& client) {
+       ReceiveUpdateRequest(client);
+       client.send(Frame(0, 1025, {}));
+       client.waitForClientClose();
+     },
+     Failed},
+    {"WrongCommandCode", Kind::kPing,
+     Answer(Frame(1, Body([](CStream& b) { b.WriteString("203.0.113.7"); }))), Failed},
+    {"EmptyPingBody", Kind::kPing, Answer(Frame(0, 0, {})),
+     [](Observed& o) { o.ExternalAddress = ""; }},
+    {"LatestVersionWithoutItsInteger", Kind::kLatest,
+     Answer(Frame(1, Body([](CStream& b) { b.WriteString("vrh"); }))), Failed},
+    {"LatestVersion", Kind::kLatest, Answer(Frame(1, Body([](CStream& b) {
+                                                    b.WriteString("vrh");
+                                                    b.WriteInt(12);
+                                                  }))),
+     [](Observed& o) { o.LatestDataVersion = 12; }},
+    {"GameStatus", Kind::kGame,
+     AnswerGame(GameFrame(Concat(
+         {Bytes{0x74}, Int(42), Int(3), Text("Hi"), Bytes{0}, Text("<b>news</b>"), Bytes{0}}))),
+     [](Observed& o) {
+       o.PlayersOnline = 42;
+       o.NewsMode = 3;
+       o.NewsCaption = "Hi";
+       o.NewsHtml = "<b>news</b>";
+     }},
+    {"GameReplyOneBytePerChunk", Kind::kGame, AnswerGame(GameFrame(kStatus, 1)),
+     [](Observed& o) {
+       o.PlayersOnline = 5;
+       o.NewsMode = 0;
+       o.NewsCaption = "";
+       o.NewsHtml = "";
+     }},
+    {"GameTagNotT", Kind::kGame,
+     AnswerGame(GameFrame(Concat({Bytes{0x75}, Int(5), Int(0), Bytes{0}, Bytes{0}}))), Failed},
+    {"GameReplyBreaksOffInsideItsFields", Kind::kGame,
+     AnswerGame(GameFrame(Concat({Bytes{0x74}, Int(9), Bytes{1, 0}}))),
+     [](Observed& o) {
+       o.failed = true;
+       o.PlayersOnline = 9;
+     }},
+    {"GameCloseAfterLengthPrefix", Kind::kGame,
+     [](PeerConnection& client) {
+       ReceiveGameRequest(client);
+       client.send(Int(7));
+     },
+     Failed},
+    {"GameLengthOverTheLimit", Kind::kGame,
+     [](PeerConnection& client) {
+       ReceiveGameRequest(client);
+       client.send(Int(1025));
+       client.waitForClientClose();
+     },
+     Failed},
+    {"PackageShorterThanItsSize", Kind::kFetchClientCode, Answer(Frame(2, Body([](CStream& b) {
+                                                                         b.WriteString("vrhc");
+                                                                         b.WriteInt(3);
+                                                                         b.WriteString("vrhc3.ecd");
+                                                                         b.WriteInt(10);
+                                                                         b.Write("12345", 5);
+                                                                       }))),
+     Failed},
+    {"LauncherWithWrongCommandCode", Kind::kFetchLauncher, Answer(Frame(2, 3, Text("exe"))),
+     Failed},
+    {"Launcher", Kind::kFetchLauncher, Answer(Frame(4, 3, Text("exe"))),
+     [](Observed& o) { o.launcherWritten = true; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WorkerPeers, testing::ValuesIn(kPeerCases),
                          [](const auto& info) { return info.param.name; });
 
 // The failure of a length over the limit comes from the length, not from waiting for a body.
