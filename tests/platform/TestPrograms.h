@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 extern char** environ;
@@ -29,24 +30,9 @@ inline void WriteScript(const std::filesystem::path& path, const std::string& bo
 }
 
 // Sets PATH for the lifetime of the object and restores it afterwards.
-class ScopedPath {
+class ScopedPath : public ScopedEnv {
  public:
-  explicit ScopedPath(const std::string& path) {
-    if (const char* old = std::getenv("PATH")) m_old = old;
-    setenv("PATH", path.c_str(), 1);
-  }
-  ~ScopedPath() {
-    if (m_old) {
-      setenv("PATH", m_old->c_str(), 1);
-    } else {
-      unsetenv("PATH");
-    }
-  }
-  ScopedPath(const ScopedPath&) = delete;
-  ScopedPath& operator=(const ScopedPath&) = delete;
-
- private:
-  std::optional<std::string> m_old;
+  explicit ScopedPath(const std::string& path) : ScopedEnv("PATH", path) {}
 };
 
 // A named pipe that a detached program writes to, so a test learns when it has run without
