@@ -1,14 +1,22 @@
 #include "server/Connection.h"
 
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <asio/error.hpp>
-#include <asio/read.hpp>
 #include <asio/write.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <exception>
 #include <utility>
 
 namespace vrh::server {
 namespace {
+
+// The most read from a client in one go; requests are far smaller.
+constexpr size_t kReadBytes = 4096;
+// The most of a file sent in one turn before other connections on the thread get theirs.
+constexpr size_t kTurnBytes = size_t{2} * 1024 * 1024;
 
 asio::ip::address Unmapped(const asio::ip::address& address) {
   if (address.is_v6() && address.to_v6().is_v4_mapped()) {
@@ -18,6 +26,15 @@ asio::ip::address Unmapped(const asio::ip::address& address) {
 }
 
 }  // namespace
+
+std::optional<Connection::OpenedFile> Connection::OpenForSending(
+    const std::filesystem::path& path) {
+  OpenedFile opened{OpenFile(path, "rb")};
+  struct stat status {};
+  if (!opened.file || fstat(fileno(opened.file.get()), &status) != 0) return std::nullopt;
+  opened.size = static_cast<uint64_t>(status.st_size);
+  return opened;
+}
 
 Connection::Connection(asio::ip::tcp::socket socket, std::string_view service,
                        const ServerLimits& limits, RequestLog& log)
@@ -32,67 +49,140 @@ Connection::Connection(asio::ip::tcp::socket socket, std::string_view service,
   m_client = error ? m_clientAddress : m_clientAddress + ":" + std::to_string(endpoint.port());
 }
 
-void Connection::readExact(size_t n, Next next) {
-  m_received.clear();
-  m_wanted = n;
-  m_next = std::move(next);
-  readChunk();
-}
-
-void Connection::readAnnounced(int32_t length, Next next) {
-  if (length < 0 || length > m_limits.maxBodyBytes) {
-    return finish("length " + std::to_string(length) + " refused, closed");
-  }
-  readExact(static_cast<size_t>(length), std::move(next));
-}
-
-void Connection::readChunk() {
-  if (m_received.size() == m_wanted) {
-    std::exchange(m_next, nullptr)();
-    return;
-  }
-  const size_t offset = m_received.size();
-  const size_t chunk = std::min(kChunkBytes, m_wanted - offset);
-  m_received.resize(offset + chunk);
-  armDeadline();
-  asio::async_read(m_socket, asio::buffer(m_received.data() + offset, chunk),
-                   [this, self = shared_from_this()](const std::error_code& error, size_t) {
-                     if (error) return fail(error);
-                     readChunk();
-                   });
-}
-
-void Connection::send(std::span<const uint8_t> bytes, Next next) {
-  armDeadline();
-  asio::async_write(m_socket, asio::buffer(bytes.data(), bytes.size()),
-                    [this, self = shared_from_this(), next = std::move(next)](
-                        const std::error_code& error, size_t) {
-                      if (error) return fail(error);
-                      next();
-                    });
-}
-
-void Connection::armDeadline() {
-  m_deadline.expires_after(m_limits.timeout);
-  m_deadline.async_wait([this, self = shared_from_this()](const std::error_code& error) {
-    // A wait that expired just as the deadline was moved on is no time-out.
-    if (error || m_deadline.expiry() > std::chrono::steady_clock::now()) return;
-    finish("timed out");
+void Connection::Start(ConnectionLimiter& limiter) {
+  Run([&] {
+    m_slot = limiter.Admit(m_clientAddress);
+    if (!m_slot) return Finish("too many connections, closed");
+    m_requestDeadline = std::chrono::steady_clock::now() + m_limits.timeout;
+    OnStart();
   });
 }
 
-void Connection::fail(const std::error_code& error) {
-  if (error == asio::error::eof) return finish("closed by the client");
-  finish(error.message());
+void Connection::Run(const Next& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    Finish(std::string("failed: ") + error.what() + ", closed");
+  }
 }
 
-void Connection::finish(std::string_view result) {
+void Connection::ReadExact(size_t n, Next next) {
+  m_received.clear();
+  ReadRest(n, std::move(next));
+}
+
+void Connection::ReadRest(size_t n, Next next) {
+  if (m_received.size() == n) return next();
+  ReadInto(n, [this, n, next = std::move(next)] { ReadRest(n, next); });
+}
+
+void Connection::ReadAnnounced(int32_t length, Next next) {
+  if (length < 0 || length > m_limits.maxRequestBytes) {
+    return Finish("length " + std::to_string(length) + " refused, closed");
+  }
+  ReadExact(static_cast<size_t>(length), std::move(next));
+}
+
+void Connection::ReadMore(Next next) {
+  ReadInto(m_received.size() + kReadBytes, std::move(next));
+}
+
+void Connection::ReadInto(size_t total, Next next) {
+  const size_t offset = m_received.size();
+  m_received.resize(offset + std::min(kReadBytes, total - offset));
+  ArmDeadline(m_requestDeadline);
+  m_socket.async_read_some(asio::buffer(m_received.data() + offset, m_received.size() - offset),
+                           [this, self = shared_from_this(), offset, next = std::move(next)](
+                               const std::error_code& error, size_t got) {
+                             Run([&] {
+                               m_received.resize(offset + got);
+                               if (error) return Fail(error);
+                               next();
+                             });
+                           });
+}
+
+void Connection::Answer(std::vector<uint8_t> head, std::string result) {
+  m_head = std::move(head);
+  m_result = std::move(result);
+  ArmDeadline(std::chrono::steady_clock::now() + m_limits.timeout);
+  asio::async_write(m_socket, asio::buffer(m_head),
+                    [this, self = shared_from_this()](const std::error_code& error, size_t) {
+                      Run([&] {
+                        if (error) return Fail(error);
+                        if (m_file) return SendFileBytes();
+                        Finish(m_result);
+                      });
+                    });
+}
+
+void Connection::AnswerWithFile(std::vector<uint8_t> head, OpenedFile file, std::string result) {
+  m_file = std::move(file);
+  m_fileSent = 0;
+  Answer(std::move(head), std::move(result));
+}
+
+// The kernel copies the file to the socket (sendfile) while the socket takes bytes; when it
+// is full, the connection waits for room like any other wait.
+void Connection::SendFileBytes() {
+  std::error_code error;
+  m_socket.native_non_blocking(true, error);
+  if (error) return Fail(error);
+  const int fileFd = fileno(m_file->file.get());
+  size_t sentThisTurn = 0;
+  while (m_fileSent < m_file->size && sentThisTurn < kTurnBytes) {
+    auto offset = static_cast<off_t>(m_fileSent);
+    const size_t want = static_cast<size_t>(
+        std::min<uint64_t>(m_file->size - m_fileSent, kTurnBytes - sentThisTurn));
+    const ssize_t sent = sendfile(m_socket.native_handle(), fileFd, &offset, want);
+    if (sent > 0) {
+      m_fileSent += static_cast<uint64_t>(sent);
+      sentThisTurn += static_cast<size_t>(sent);
+    } else if (sent == 0) {
+      return Finish("file ended early while sending, closed");
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      break;
+    } else if (errno != EINTR) {
+      return Fail(std::error_code(errno, std::system_category()));
+    }
+  }
+  if (m_fileSent == m_file->size) return Finish(m_result);
+  WaitUntilWritable();
+}
+
+void Connection::WaitUntilWritable() {
+  ArmDeadline(std::chrono::steady_clock::now() + m_limits.timeout);
+  m_socket.async_wait(asio::socket_base::wait_write,
+                      [this, self = shared_from_this()](const std::error_code& error) {
+                        Run([&] {
+                          if (error) return Fail(error);
+                          SendFileBytes();
+                        });
+                      });
+}
+
+void Connection::ArmDeadline(std::chrono::steady_clock::time_point deadline) {
+  m_deadline.expires_at(deadline);
+  m_deadline.async_wait([this, self = shared_from_this()](const std::error_code& error) {
+    // A wait that expired just as the deadline was moved on is no time-out.
+    if (error || m_deadline.expiry() > std::chrono::steady_clock::now()) return;
+    Run([&] { Finish("timed out"); });
+  });
+}
+
+void Connection::Fail(const std::error_code& error) {
+  if (error == asio::error::eof) return Finish("closed by the client");
+  Finish(error.message());
+}
+
+void Connection::Finish(std::string_view result) {
   if (m_finished) return;
   m_finished = true;
   m_log.Write(m_service + " " + m_client + " " + m_request + " -> " + std::string(result));
   m_deadline.cancel();
   std::error_code ignored;
   m_socket.close(ignored);
+  m_file.reset();
 }
 
 }  // namespace vrh::server

@@ -6,80 +6,110 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
-#include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "core/FileHandle.h"
+#include "server/ConnectionLimiter.h"
 #include "server/RequestLog.h"
 #include "server/ServerOptions.h"
 
 namespace vrh::server {
 
 // One client connection of the reference server: one request, one answer, then close. This
-// base gives the derived services reads and writes under the per-wait time-out and logs one
-// line per connection when it ends: "<service> <client> <request> -> <result>".
+// base reads the request under the request time-out and the size limit, sends the answer
+// (a file straight from the page cache to the socket) under the per-wait time-out, and logs
+// one line per connection when it ends: "<service> <client> <request> -> <result>".
 //
 // Every handler of a connection runs on the strand of its socket, so a connection's state
 // needs no lock. Pending operations hold the connection alive; it goes with the last of them.
+// An exception from a handler (std::bad_alloc included) ends that connection alone.
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  // The largest piece read or sent in one operation.
-  static constexpr size_t kChunkBytes = size_t{64} * 1024;
-
   virtual ~Connection() = default;
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  virtual void start() = 0;
+  // Serves the connection when the limiter admits one more from its address; closes it at
+  // once otherwise.
+  void Start(ConnectionLimiter& limiter);
 
  protected:
   using Next = std::function<void()>;
+
+  // A file opened for sending, with its size as opened, so a file replaced meanwhile cannot
+  // mismatch the two.
+  struct OpenedFile {
+    UniqueFile file;
+    uint64_t size = 0;
+  };
+  static std::optional<OpenedFile> OpenForSending(const std::filesystem::path& path);
 
   // socket must run on a strand of its own.
   Connection(asio::ip::tcp::socket socket, std::string_view service, const ServerLimits& limits,
              RequestLog& log);
 
-  // Reads exactly n bytes into received(), then calls next. The buffer grows with the bytes
-  // that arrive, not with n, so a length a client merely announces costs no memory.
-  void readExact(size_t n, Next next);
-  const std::vector<uint8_t>& received() const { return m_received; }
-  // readExact for a length the client announced; one that is negative or over the limit
-  // closes the connection instead.
-  void readAnnounced(int32_t length, Next next);
+  // The service's first step once the connection is admitted.
+  virtual void OnStart() = 0;
 
-  // Sends bytes, which must stay unchanged until next is called.
-  void send(std::span<const uint8_t> bytes, Next next);
+  // Reads until Received() holds exactly n bytes, then calls next. The buffer grows with the
+  // bytes that arrive, not with n.
+  void ReadExact(size_t n, Next next);
+  // ReadExact for a length the client announced; one that is negative or over the request
+  // limit closes the connection instead.
+  void ReadAnnounced(int32_t length, Next next);
+  // Reads whatever arrives next (at least one byte), appends it to Received(), calls next.
+  void ReadMore(Next next);
+  const std::vector<uint8_t>& Received() const { return m_received; }
+  const ServerLimits& Limits() const { return m_limits; }
+
+  // Sends head, then the whole file when there is one, then logs result and closes.
+  void Answer(std::vector<uint8_t> head, std::string result);
+  void AnswerWithFile(std::vector<uint8_t> head, OpenedFile file, std::string result);
 
   // Names the request in the log line.
-  void describe(std::string request) { m_request = std::move(request); }
+  void Describe(std::string request) { m_request = std::move(request); }
 
   // Logs the connection's line with this result and closes it; later calls do nothing.
-  void finish(std::string_view result);
+  void Finish(std::string_view result);
 
   // The client's address as this server sees it (an IPv4 address for an IPv4 client, also on
   // an IPv6 socket).
-  const std::string& clientAddress() const { return m_clientAddress; }
+  const std::string& ClientAddress() const { return m_clientAddress; }
 
  private:
-  void readChunk();
-  void armDeadline();
-  void fail(const std::error_code& error);
+  // Runs a step of the connection; an exception from it ends the connection.
+  void Run(const Next& step);
+  void ReadRest(size_t n, Next next);
+  // Reads what arrives next, up to a total of `total` bytes received.
+  void ReadInto(size_t total, Next next);
+  void SendFileBytes();
+  void WaitUntilWritable();
+  // Ends the connection when the current wait lasts until deadline.
+  void ArmDeadline(std::chrono::steady_clock::time_point deadline);
+  void Fail(const std::error_code& error);
 
   asio::ip::tcp::socket m_socket;
   asio::steady_timer m_deadline;
+  std::chrono::steady_clock::time_point m_requestDeadline;
   std::string m_service;
   ServerLimits m_limits;
   RequestLog& m_log;
+  ConnectionLimiter::Slot m_slot;
   std::string m_clientAddress;
   std::string m_client;
   std::string m_request = "(no request)";
   std::vector<uint8_t> m_received;
-  size_t m_wanted = 0;
-  Next m_next;
+  std::vector<uint8_t> m_head;
+  std::optional<OpenedFile> m_file;
+  uint64_t m_fileSent = 0;
+  std::string m_result;
   bool m_finished = false;
 };
 

@@ -43,22 +43,21 @@ GameStatusSession::GameStatusSession(asio::ip::tcp::socket socket, const GameSta
                                      const ServerLimits& limits, RequestLog& log)
     : Connection(std::move(socket), "game", limits, log), m_status(status) {}
 
-void GameStatusSession::start() {
-  readExact(protocol::kLengthPrefixSize, [this] { onLength(); });
+void GameStatusSession::OnStart() {
+  ReadExact(protocol::kLengthPrefixSize, [this] { OnLength(); });
 }
 
-void GameStatusSession::onLength() {
+void GameStatusSession::OnLength() {
   int32_t length = 0;
-  CStream(received()).ReadInt(length);
-  describe("status");
-  readAnnounced(length, [this] { onMessage(); });
+  CStream(Received()).ReadInt(length);
+  Describe("status");
+  ReadAnnounced(length, [this] { OnMessage(); });
 }
 
-void GameStatusSession::onMessage() {
-  if (!IsStatusRequest(CStream(received()))) return finish("not a status request, closed");
-  m_reply = StatusReply(m_status);
-  send(m_reply.Bytes(),
-       [this] { finish("answered " + std::to_string(m_status.playersOnline) + " players"); });
+void GameStatusSession::OnMessage() {
+  if (!IsStatusRequest(CStream(Received()))) return Finish("not a status request, closed");
+  Answer(StatusReply(m_status).Bytes(),
+         "answered " + std::to_string(m_status.playersOnline) + " players");
 }
 
 }  // namespace vrh::server

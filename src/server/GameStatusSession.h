@@ -14,14 +14,12 @@ class GameStatusSession final : public Connection {
   GameStatusSession(asio::ip::tcp::socket socket, const GameStatus& status,
                     const ServerLimits& limits, RequestLog& log);
 
-  void start() override;
-
  private:
-  void onLength();
-  void onMessage();
+  void OnStart() override;
+  void OnLength();
+  void OnMessage();
 
   const GameStatus& m_status;
-  CStream m_reply;
 };
 
 }  // namespace vrh::server

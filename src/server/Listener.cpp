@@ -4,6 +4,7 @@
 #include <asio/strand.hpp>
 
 #include <chrono>
+#include <exception>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -25,24 +26,32 @@ asio::ip::tcp::acceptor Bind(asio::io_context& io, const asio::ip::tcp::endpoint
 
 Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, Serve serve)
     : m_io(io), m_acceptor(Bind(io, endpoint)), m_retry(io), m_serve(std::move(serve)) {
-  acceptNext();
+  AcceptNext();
 }
 
-void Listener::acceptNext() {
+void Listener::AcceptNext() {
   m_acceptor.async_accept(asio::make_strand(m_io),
                           [this](const std::error_code& error, asio::ip::tcp::socket socket) {
                             if (error == asio::error::operation_aborted) return;
-                            if (error) return acceptLater();
-                            m_serve(std::move(socket));
-                            acceptNext();
+                            if (error) return AcceptLater();
+                            Dispatch(std::move(socket));
+                            AcceptNext();
                           });
 }
 
-void Listener::acceptLater() {
+void Listener::Dispatch(asio::ip::tcp::socket socket) {
+  try {
+    m_serve(std::move(socket));
+  } catch (const std::exception&) {
+    // Out of memory for this connection: it closes with its socket, others are unaffected.
+  }
+}
+
+void Listener::AcceptLater() {
   constexpr std::chrono::milliseconds kRetryDelay{100};
   m_retry.expires_after(kRetryDelay);
   m_retry.async_wait([this](const std::error_code& error) {
-    if (error != asio::error::operation_aborted) acceptNext();
+    if (error != asio::error::operation_aborted) AcceptNext();
   });
 }
 

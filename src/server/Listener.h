@@ -21,9 +21,11 @@ class Listener {
   uint16_t port() const { return m_acceptor.local_endpoint().port(); }
 
  private:
-  void acceptNext();
+  void AcceptNext();
+  // Hands the socket to m_serve; a connection that cannot be set up is dropped.
+  void Dispatch(asio::ip::tcp::socket socket);
   // After a failed accept (out of descriptors, say), waits a moment instead of spinning.
-  void acceptLater();
+  void AcceptLater();
 
   asio::io_context& m_io;
   asio::ip::tcp::acceptor m_acceptor;

@@ -3,18 +3,45 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/address.hpp>
 
+#include <algorithm>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/ServerProcess.h"
+#include "server/ConnectionLimiter.h"
 #include "server/GameStatusSession.h"
 #include "server/Listener.h"
 #include "server/UpdateSession.h"
-#include "server/WebFolder.h"
+#include "server/WebSession.h"
 
 namespace vrh::server {
+namespace {
+
+// Descriptors kept for the process itself (logs, listeners, the repository listing).
+constexpr uint64_t kReservedFiles = 64;
+
+// The limits with the total lowered to what the open-file limit allows: a connection holds
+// its socket and, while it sends one, a file.
+ServerLimits WithinOpenFileLimit(ServerLimits limits) {
+  const uint64_t files = RaiseOpenFileLimit();
+  const uint64_t affordable = files > kReservedFiles ? (files - kReservedFiles) / 2 : 1;
+  limits.maxConnections = static_cast<int>(
+      std::min<uint64_t>(static_cast<uint64_t>(std::max(limits.maxConnections, 0)), affordable));
+  return limits;
+}
+
+asio::ip::tcp::endpoint Endpoint(const std::string& address, uint16_t port) {
+  std::error_code error;
+  const auto parsed = asio::ip::make_address(address, error);
+  if (error) throw std::runtime_error("not an IP address: '" + address + "'");
+  return {parsed, port};
+}
+
+}  // namespace
 
 // The Asio side: one io_context, its listeners and the threads that run it. Destroying it
 // stops the threads first, then the listeners, then the io_context with the connections its
@@ -22,20 +49,19 @@ namespace vrh::server {
 class ReferenceServer::Runtime {
  public:
   Runtime(const ServerOptions& options, const Repository& repository, RequestLog& log)
-      : m_update(m_io, Endpoint(options.bindAddress, options.updatePort),
-                 [&](asio::ip::tcp::socket socket) {
-                   std::make_shared<UpdateSession>(std::move(socket), repository, options.limits,
-                                                   log)
-                       ->start();
-                 }),
+      : m_limits(WithinOpenFileLimit(options.limits)),
+        m_limiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
+        m_log(log),
+        m_update(m_io, Endpoint(options.bindAddress, options.updatePort),
+                 Sessions<UpdateSession>(repository)),
         m_game(m_io, Endpoint(options.bindAddress, options.gamePort),
-               [&](asio::ip::tcp::socket socket) {
-                 std::make_shared<GameStatusSession>(std::move(socket), options.game,
-                                                     options.limits, log)
-                     ->start();
-               }) {
+               Sessions<GameStatusSession>(options.game)) {
+    if (options.httpPort) {
+      m_web = std::make_unique<Listener>(m_io, Endpoint(options.bindAddress, *options.httpPort),
+                                         Sessions<WebSession>(repository));
+    }
     for (int i = 0; i < std::max(1, options.threads); ++i) {
-      m_threads.emplace_back([this] { m_io.run(); });
+      m_threads.emplace_back([this] { Run(); });
     }
   }
 
@@ -46,18 +72,38 @@ class ReferenceServer::Runtime {
 
   uint16_t updatePort() const { return m_update.port(); }
   uint16_t gamePort() const { return m_game.port(); }
+  uint16_t httpPort() const { return m_web ? m_web->port() : 0; }
 
  private:
-  static asio::ip::tcp::endpoint Endpoint(const std::string& address, uint16_t port) {
-    std::error_code error;
-    const auto parsed = asio::ip::make_address(address, error);
-    if (error) throw std::runtime_error("not an IP address: '" + address + "'");
-    return {parsed, port};
+  // Starts a Session for each accepted socket.
+  template <typename Session, typename Source>
+  Listener::Serve Sessions(const Source& source) {
+    return [this, &source](asio::ip::tcp::socket socket) {
+      std::make_shared<Session>(std::move(socket), source, m_limits, m_log)->Start(m_limiter);
+    };
   }
 
+  // Runs the event loop until it stops; whatever escapes a handler is logged, and the loop
+  // goes on.
+  void Run() {
+    BlockBrokenPipeSignal();
+    for (;;) {
+      try {
+        m_io.run();
+        return;
+      } catch (const std::exception& error) {
+        m_log.Write(std::string("server: ") + error.what());
+      }
+    }
+  }
+
+  const ServerLimits m_limits;
+  ConnectionLimiter m_limiter;
+  RequestLog& m_log;
   asio::io_context m_io;
   Listener m_update;
   Listener m_game;
+  std::unique_ptr<Listener> m_web;
   std::vector<std::thread> m_threads;
 };
 
@@ -70,16 +116,10 @@ ReferenceServer::~ReferenceServer() {
 
 void ReferenceServer::start() {
   if (m_runtime) throw std::runtime_error("the server is already running");
-  auto runtime = std::make_unique<Runtime>(m_options, m_repository, m_log);
-  if (m_options.httpPort) {
-    m_web = std::make_unique<WebFolder>(m_repository, m_options.bindAddress, *m_options.httpPort,
-                                        m_options.limits, m_log);
-  }
-  m_runtime = std::move(runtime);
+  m_runtime = std::make_unique<Runtime>(m_options, m_repository, m_log);
 }
 
 void ReferenceServer::stop() {
-  m_web.reset();
   m_runtime.reset();
 }
 
@@ -92,7 +132,7 @@ uint16_t ReferenceServer::gamePort() const {
 }
 
 uint16_t ReferenceServer::httpPort() const {
-  return m_web ? m_web->port() : 0;
+  return m_runtime ? m_runtime->httpPort() : 0;
 }
 
 }  // namespace vrh::server

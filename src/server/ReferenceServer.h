@@ -9,8 +9,6 @@
 
 namespace vrh::server {
 
-class WebFolder;
-
 // The peers the launcher talks to, in one object, for operators, the demo and the tests: the
 // update server, the game-server status peer and the web server's updates folder, all serving
 // one repository folder.
@@ -19,8 +17,9 @@ class WebFolder;
 //   server.start();
 //   connect to 127.0.0.1:server.updatePort() ...
 //
-// Connections are served concurrently by a few threads; each waits at most the time-out for a
-// client. stop() (also run by the destructor) closes every listener and connection.
+// Every connection is served by one event loop run on a few threads; each waits at most the
+// time-out for a client, and the connections at once are capped in all and per client address.
+// stop() (also run by the destructor) closes every listener and connection.
 class ReferenceServer {
  public:
   explicit ReferenceServer(ServerOptions options);
@@ -47,7 +46,6 @@ class ReferenceServer {
   RequestLog m_log;
   Repository m_repository;
   std::unique_ptr<Runtime> m_runtime;
-  std::unique_ptr<WebFolder> m_web;
 };
 
 }  // namespace vrh::server

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/Deployment.h"
 #include "core/UpdateProtocol.h"
 
 namespace vrh::server {
@@ -23,11 +22,17 @@ struct GameStatus {
 
 // The limits every connection is held to.
 struct ServerLimits {
-  // Each wait for a client (the next bytes of its request, or room to send the next part of
-  // the answer) ends the connection when it lasts longer than this.
+  // A client must send its whole request within this time, and each wait for room to send the
+  // next part of the answer ends the connection when it lasts longer.
   std::chrono::milliseconds timeout{protocol::kTimeoutMs};
-  // The longest request payload (update server) or message (game server) a client may announce.
-  int64_t maxBodyBytes = Deployment{}.maxBodyBytes;
+  // The longest request: the update server's payload, the game server's message, the web
+  // folder's request head. The launcher's requests are a few dozen bytes.
+  int64_t maxRequestBytes = int64_t{64} * 1024;
+  // Connections served at once, in all and from one client address; a connection beyond
+  // either is closed as soon as it is accepted. The total is lowered to what the process's
+  // open-file limit allows.
+  int maxConnections = 10000;
+  int maxConnectionsPerAddress = 256;
 };
 
 // Receives the one line logged per request; called from several threads, one call at a time.
@@ -43,7 +48,7 @@ struct ServerOptions {
   std::optional<uint16_t> httpPort = 8080;
   GameStatus game;
   ServerLimits limits;
-  // Threads that run the update and game-server connections.
+  // Threads that run every connection.
   int threads = 2;
   // Null writes each line to stderr.
   LogSink log;

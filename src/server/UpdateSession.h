@@ -1,15 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/CStream.h"
-#include "core/FileHandle.h"
 #include "server/Connection.h"
 #include "server/Repository.h"
 #include "server/ServerOptions.h"
+#include "server/UpdateRequest.h"
 
 namespace vrh::server {
 
@@ -22,32 +20,22 @@ class UpdateSession final : public Connection {
   UpdateSession(asio::ip::tcp::socket socket, const Repository& repository,
                 const ServerLimits& limits, RequestLog& log);
 
-  void start() override;
-
  private:
-  void onHeader();
-  void onPayload();
+  void OnStart() override;
+  void OnHeader();
+  void OnPayload();
 
-  void ping();
-  void latestVersion(CStream& payload);
-  void fetchPackage(CStream& payload);
-  void launcherVersion();
-  void fetchLauncher();
+  void Ping();
+  void LatestVersion(const UpdateRequest& request);
+  void FetchPackage(const UpdateRequest& request);
+  void LauncherVersion();
+  void FetchLauncher();
 
-  // Sends m_frame, then closes.
-  void answer(std::string result);
-  // Sends head (whose length field counts the file too), then the file in chunks, then closes.
-  // The file is read as it is sent, so a large one never sits in memory.
-  void answerWithFile(CStream head, UniqueFile file, uint64_t size, std::string result);
-  void sendNextChunk();
+  // Sends head, whose length field counts the file too, then the file, then closes.
+  void SendFileFrame(CStream head, OpenedFile file, const std::string& fileName);
 
   const Repository& m_repository;
   int32_t m_command = 0;
-  CStream m_frame;
-  UniqueFile m_file;
-  uint64_t m_fileRemaining = 0;
-  std::vector<uint8_t> m_chunk;
-  std::string m_result;
 };
 
 }  // namespace vrh::server

@@ -92,7 +92,18 @@ void AddServeCommand(CLI::App& app) {
       ->check(CLI::ExistingFile);
   serve
       ->add_option("--timeout-ms", arguments->timeoutMs,
-                   "How long a connection may wait for its client")
+                   "How long a client may take to send its request, and each wait for it to take "
+                   "the answer")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  serve
+      ->add_option("--max-connections", options.limits.maxConnections,
+                   "Connections served at once; more are closed as they arrive")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  serve
+      ->add_option("--max-connections-per-address", options.limits.maxConnectionsPerAddress,
+                   "Connections served at once from one client address")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   serve->callback([arguments] { Serve(*arguments); });

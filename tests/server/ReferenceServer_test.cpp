@@ -310,17 +310,44 @@ TEST_F(ReferenceServerTest, WebFolderServesTheRepositoryFilesOnly) {
   EXPECT_EQ(patch.status, 200);
   EXPECT_EQ(patch.body, m_patch12);
   EXPECT_EQ(HttpRequest(port, "GET", "/updates/VRH.exe").status, 200);
+  EXPECT_EQ(HttpRequest(port, "GET", "/updates/vrh%31.ecd?x=1").body, Contents(100, 1));
 
-  for (const char* target : {"/updates/vrh5.ecd", "/updates/", "/updates/vrh50.ecd", "/secret.txt",
-                             "/updates/../secret.txt", "/updates/%2e%2e/secret.txt",
-                             "/updates/..%2fsecret.txt", "/updates/%2e%2e%2fsecret.txt",
-                             "/updates//etc/passwd", "/updates/vrh50.ecd/../../secret.txt"}) {
+  for (const char* target :
+       {"/updates/vrh5.ecd", "/updates/", "/updates/vrh50.ecd", "/secret.txt",
+        "/updates/../secret.txt", "/updates/%2e%2e/secret.txt", "/updates/..%2fsecret.txt",
+        "/updates/%2e%2e%2fsecret.txt", "/updates//etc/passwd",
+        "/updates/vrh50.ecd/../../secret.txt", "/updates/vrh1.ecd%00", "/updates/vrh1.ecd%",
+        "/updates/vrh1.%zzecd"}) {
     const HttpReply refused = HttpRequest(port, "GET", target);
     EXPECT_EQ(refused.status, 404) << target;
     EXPECT_EQ(refused.body.find("secret"), std::string::npos) << target;
   }
-  EXPECT_NE(HttpRequest(port, "POST", "/updates/vrh12.ecd").status, 200);
-  EXPECT_EQ(m_log.count("http 127.0.0.1:"), 13u);
+  EXPECT_EQ(HttpRequest(port, "POST", "/updates/vrh12.ecd").status, 405);
+  EXPECT_EQ(m_log.count("http 127.0.0.1:"), 17u);
+}
+
+TEST_F(ReferenceServerTest, WebFolderAnswersHeadAndRefusesMalformedRequests) {
+  const uint16_t port = Start().httpPort();
+  TestClient head(port);
+  head.send("HEAD /updates/vrh12.ecd HTTP/1.0\r\n\r\n");
+  const auto reply = head.readToEnd();
+  const std::string text(reply.bytes.begin(), reply.bytes.end());
+  EXPECT_TRUE(text.starts_with("HTTP/1.1 200 OK\r\n")) << text;
+  EXPECT_NE(text.find("\r\nContent-Length: 204800\r\n"), std::string::npos) << text;
+  EXPECT_TRUE(text.ends_with("\r\n\r\n")) << text;
+
+  for (const char* request :
+       {"GET /updates/vrh1.ecd HTTP/2.0\r\n\r\n", "GET /updates/vrh1.ecd\r\n\r\n",
+        "GET  /updates/vrh1.ecd HTTP/1.1\r\n\r\n", "GET updates/vrh1.ecd HTTP/1.1\r\n\r\n",
+        "GET /updates/vrh1.ecd HTTP/1.1\r\nno colon\r\n\r\n",
+        "GET /updates/vrh1.ecd HTTP/1.1\r\nX: a\x01b\r\n\r\n", "\r\n\r\n"}) {
+    TestClient client(port);
+    client.send(request);
+    const auto refused = client.readToEnd();
+    EXPECT_TRUE(std::string(refused.bytes.begin(), refused.bytes.end())
+                    .starts_with("HTTP/1.1 400 Bad Request\r\n"))
+        << request;
+  }
 }
 
 TEST_F(ReferenceServerTest, HundredClientsFetchAPackageAtOnce) {
@@ -413,6 +440,126 @@ TEST_F(ReferenceServerTest, StartFailsOnAPortInUse) {
   EXPECT_THROW(ReferenceServer(options).start(), std::runtime_error);
   // The first server is unharmed.
   EXPECT_EQ(Exchange(taken, Request(1, {"vrh"})).bytes.size(), 16u);
+}
+
+// Clients that take connections and never finish a request, as an attacker (or a crowd of
+// stalled players) would. They come from other loopback addresses than the honest client.
+class AbusiveClients {
+ public:
+  static constexpr int kPerAddress = 80;
+
+  // count connections to each port, from 127.0.0.<first> on with kPerAddress clients an
+  // address; each sends opening (possibly nothing) and stalls.
+  AbusiveClients(std::initializer_list<uint16_t> ports, int count, int first,
+                 std::string_view opening = {}) {
+    for (int i = 0; i < count; ++i) {
+      for (const uint16_t port : ports) {
+        const std::string from = "127.0.0." + std::to_string(first + i / kPerAddress);
+        m_clients.push_back(std::make_unique<TestClient>(port, from.c_str()));
+        m_clients.back()->send(opening);
+      }
+    }
+  }
+
+  // How many are still open, neither answered nor dropped.
+  size_t Held() {
+    return std::ranges::count_if(m_clients, [](auto& client) { return client->isQuiet(); });
+  }
+
+ private:
+  std::vector<std::unique_ptr<TestClient>> m_clients;
+};
+
+const std::string kEndlessHead = "GET /updates/vrh1.ecd HTTP/1.1\r\nX-Slow: ";
+// A fetch frame that announces a payload of 1024 bytes and sends its first few.
+const std::string kEndlessFrame = std::string("\x02\0\0\0\0\x04\0\0", 8) + "vr";
+
+TEST_F(ReferenceServerTest, AbusiveClientsDoNotHoldUpAnHonestOne) {
+  ReferenceServer& server = Start();
+  const uint16_t update = server.updatePort();
+  const uint16_t web = server.httpPort();
+  const uint16_t game = server.gamePort();
+  AbusiveClients idle({update, web, game}, 667, 2);
+  AbusiveClients slowWeb({web}, 100, 40, kEndlessHead);
+  AbusiveClients slowUpdate({update}, 100, 42, kEndlessFrame);
+
+  // Oversized requests are refused without being read to their announced or real end.
+  TestClient hugeHead(web, "127.0.0.50");
+  hugeHead.send(kEndlessHead + std::string(100 * 1024, 'a'));
+  const auto hugeReply = hugeHead.readToEnd();
+  EXPECT_TRUE(hugeReply.closed);
+  EXPECT_TRUE(
+      std::string(hugeReply.bytes.begin(), hugeReply.bytes.end()).starts_with("HTTP/1.1 431 "));
+  const auto hugeFrame =
+      Exchange(update, Concat({Int(1), Int(0x7fffffff), Bytes(256 * 1024, 'v')}));
+  EXPECT_TRUE(hugeFrame.closed);
+  EXPECT_TRUE(hugeFrame.bytes.empty());
+
+  // The honest client is served while every abusive one is still held.
+  const auto reply = Exchange(update, Fetch("vrh", 12));
+  EXPECT_EQ(reply.bytes.size(), 8 + 22 + m_patch12.size());
+  EXPECT_EQ(HttpRequest(web, "GET", "/updates/vrh12.ecd").body, m_patch12);
+  EXPECT_FALSE(Exchange(game, StatusRequest(0, 't')).bytes.empty());
+  EXPECT_EQ(idle.Held() + slowWeb.Held() + slowUpdate.Held(), 3 * 667 + 200u);
+  EXPECT_EQ(m_log.count("too many connections"), 0u);
+}
+
+TEST_F(ReferenceServerTest, ATricklingClientIsDroppedAtTheRequestTimeOut) {
+  ReferenceServer& server = Start(Options(std::chrono::milliseconds(300)));
+  const std::pair<uint16_t, std::string> cases[] = {
+      {server.httpPort(), kEndlessHead + std::string(500, 'a')},
+      {server.updatePort(), kEndlessFrame + std::string(500, 'a')}};
+  for (const auto& [port, request] : cases) {
+    TestClient client(port);
+    std::atomic<bool> stop = false;
+    std::atomic<size_t> sent = 0;
+    // One byte every 10 ms: no single wait is long, the whole request is.
+    std::thread trickle([&] {
+      for (const char c : request) {
+        if (stop || !client.send(std::string_view(&c, 1))) return;
+        ++sent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    });
+    const auto dropped = client.readToEnd();
+    stop = true;
+    trickle.join();
+    EXPECT_TRUE(dropped.closed) << port;
+    EXPECT_TRUE(dropped.bytes.empty()) << port;
+    EXPECT_LT(sent, request.size()) << port;
+  }
+  EXPECT_EQ(m_log.count("-> timed out"), 2u);
+}
+
+TEST_F(ReferenceServerTest, ConnectionsAreCappedInAllAndPerAddress) {
+  ServerOptions options = Options();
+  options.limits.maxConnections = 5;
+  options.limits.maxConnectionsPerAddress = 3;
+  const uint16_t port = Start(options).updatePort();
+  // A client refused at once: closed without an answer to what it asked.
+  const auto refused = [&](const char* from) {
+    TestClient client(port, from);
+    client.send(Request(1, {"vrh"}));
+    const auto reply = client.readToEnd();
+    return reply.closed && reply.bytes.empty();
+  };
+  std::vector<std::unique_ptr<TestClient>> held;
+  for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<TestClient>(port, "127.0.0.2"));
+  EXPECT_TRUE(refused("127.0.0.2"));
+  EXPECT_EQ(Exchange(port, Request(1, {"vrh"})).bytes.size(), 16u);
+
+  for (int i = 0; i < 2; ++i) held.push_back(std::make_unique<TestClient>(port, "127.0.0.3"));
+  EXPECT_TRUE(refused("127.0.0.4"));
+  EXPECT_TRUE(refused("127.0.0.1"));
+  EXPECT_EQ(m_log.count("-> too many connections, closed"), 3u);
+
+  // A connection that ends gives its place back.
+  held.front().reset();
+  const auto deadline = std::chrono::steady_clock::now() + TestClient::kGuard;
+  while (m_log.count("closed by the client") == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(Exchange(port, Request(1, {"vrh"})).bytes.size(), 16u);
 }
 
 }  // namespace

@@ -29,13 +29,19 @@ class TestClient {
     bool closed = false;  // the server ended the connection (close or reset) within kGuard
   };
 
-  // std::runtime_error when the connection is refused.
-  explicit TestClient(uint16_t port) : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+  // Connects from the loopback address `from` (any of 127.0.0.0/8, so that tests can play
+  // several clients); std::runtime_error when the connection is refused.
+  explicit TestClient(uint16_t port, const char* from = "127.0.0.1")
+      : m_fd(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &source.sin_addr);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (m_fd < 0 || connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+        connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
       if (m_fd >= 0) close(m_fd);
       throw std::runtime_error("cannot connect to 127.0.0.1:" + std::to_string(port));
     }

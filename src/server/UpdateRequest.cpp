@@ -1,0 +1,50 @@
+#include "server/UpdateRequest.h"
+
+#include "core/CStream.h"
+#include "core/UpdateProtocol.h"
+#include "server/RequestLog.h"
+
+namespace vrh::server {
+
+UpdateRequest::Header UpdateRequest::ReadHeader(std::span<const uint8_t> bytes) {
+  CStream stream(bytes);
+  Header header;
+  stream.ReadInt(header.command);
+  stream.ReadInt(header.length);
+  return header;
+}
+
+bool UpdateRequest::IsKnownCommand(int32_t command) {
+  return command >= protocol::kPing && command <= protocol::kFetchLauncher;
+}
+
+UpdateRequest UpdateRequest::Parse(int32_t command, std::span<const uint8_t> payload) {
+  UpdateRequest request;
+  request.command = command;
+  CStream stream(payload);
+  if (command == protocol::kLatestVersion || command == protocol::kFetchPackage) {
+    stream.ReadString(request.name);
+  }
+  if (command == protocol::kFetchPackage) stream.ReadInt(request.version);
+  return request;
+}
+
+std::string UpdateRequest::Description() const {
+  const std::string quoted = "'" + RequestLog::Printable(name) + "'";
+  switch (command) {
+    case protocol::kPing:
+      return "ping";
+    case protocol::kLatestVersion:
+      return "latest " + quoted;
+    case protocol::kFetchPackage:
+      return "fetch " + quoted + " " + std::to_string(version);
+    case protocol::kLauncherVersion:
+      return "launcher version";
+    case protocol::kFetchLauncher:
+      return "fetch launcher";
+    default:
+      return "command " + std::to_string(command);
+  }
+}
+
+}  // namespace vrh::server

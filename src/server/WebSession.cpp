@@ -1,0 +1,83 @@
+#include "server/WebSession.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/FileNames.h"
+#include "server/HttpRequest.h"
+
+namespace vrh::server {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Enough for the pages the launcher shows; everything else is a download.
+std::string_view ContentType(const fs::path& file) {
+  const std::string extension = ToLowerAscii(file.extension().string());
+  if (extension == ".html" || extension == ".htm") return "text/html";
+  if (extension == ".txt") return "text/plain";
+  return "application/octet-stream";
+}
+
+std::vector<uint8_t> Head(int status, std::string_view reason, std::string_view contentType,
+                          uint64_t length, std::string_view extra = {}) {
+  const std::string text = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
+                           "\r\nContent-Type: " + std::string(contentType) +
+                           "\r\nContent-Length: " + std::to_string(length) + "\r\n" +
+                           std::string(extra) + "Connection: close\r\n\r\n";
+  return {text.begin(), text.end()};
+}
+
+}  // namespace
+
+WebSession::WebSession(asio::ip::tcp::socket socket, const Repository& repository,
+                       const ServerLimits& limits, RequestLog& log)
+    : Connection(std::move(socket), "http", limits, log), m_repository(repository) {}
+
+void WebSession::OnStart() {
+  ReadMore([this] { OnBytes(); });
+}
+
+void WebSession::OnBytes() {
+  const std::string_view received(reinterpret_cast<const char*>(Received().data()),
+                                  Received().size());
+  const size_t end = received.find(HttpRequest::kEndOfHead);
+  if (end != std::string_view::npos) {
+    return OnHead(received.substr(0, end + HttpRequest::kEndOfHead.size()));
+  }
+  if (static_cast<int64_t>(received.size()) > Limits().maxRequestBytes) {
+    Describe("(head over " + std::to_string(Limits().maxRequestBytes) + " bytes)");
+    return AnswerStatus(431, "Request Header Fields Too Large");
+  }
+  ReadMore([this] { OnBytes(); });
+}
+
+void WebSession::OnHead(std::string_view head) {
+  const auto request = HttpRequest::Parse(head);
+  if (!request) {
+    Describe("(malformed request)");
+    return AnswerStatus(400, "Bad Request");
+  }
+  Describe(RequestLog::Printable(request->method) + " '" + RequestLog::Printable(request->target) +
+           "'");
+  const bool headOnly = request->method == "HEAD";
+  if (request->method != "GET" && !headOnly) return AnswerStatus(405, "Method Not Allowed");
+  const std::string name = request->FileNameBelow(kPrefix);
+  const auto path = name.empty() ? std::nullopt : m_repository.FindFile(name);
+  auto opened = path ? OpenForSending(*path) : std::nullopt;
+  if (!opened) return AnswerStatus(404, "Not Found");
+  auto head200 = Head(200, "OK", ContentType(*path), opened->size);
+  const std::string result = "200 (" + std::to_string(opened->size) + " bytes)";
+  if (headOnly) return Answer(std::move(head200), result);
+  AnswerWithFile(std::move(head200), std::move(*opened), result);
+}
+
+void WebSession::AnswerStatus(int status, std::string_view reason) {
+  const std::string body = std::to_string(status) + " " + std::string(reason) + "\n";
+  std::vector<uint8_t> bytes =
+      Head(status, reason, "text/plain", body.size(), status == 405 ? "Allow: GET, HEAD\r\n" : "");
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  Answer(std::move(bytes), std::to_string(status));
+}
+
+}  // namespace vrh::server

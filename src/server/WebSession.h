@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "server/Connection.h"
+#include "server/Repository.h"
+#include "server/ServerOptions.h"
+
+namespace vrh::server {
+
+// One connection to the web server's updates folder, for tests and the demo (production
+// serves the folder from nginx): reads one HTTP/1.x request head, answers, closes.
+//
+// GET or HEAD /updates/NAME answers the repository's file NAME (found by listing the folder,
+// so no path from a request reaches the file system); any other target is 404, any other
+// method 405, a malformed head 400 and a head over the request limit 431.
+class WebSession final : public Connection {
+ public:
+  static constexpr std::string_view kPrefix = "/updates/";
+
+  WebSession(asio::ip::tcp::socket socket, const Repository& repository, const ServerLimits& limits,
+             RequestLog& log);
+
+ private:
+  void OnStart() override;
+  void OnBytes();
+  void OnHead(std::string_view head);
+  // Answers status with a short text page.
+  void AnswerStatus(int status, std::string_view reason);
+
+  const Repository& m_repository;
+};
+
+}  // namespace vrh::server
