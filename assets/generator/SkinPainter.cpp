@@ -1,0 +1,83 @@
+#include "SkinPainter.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "Backdrop.h"
+#include "ImageFilters.h"
+#include "SkinLayout.h"
+#include "Title.h"
+
+namespace vrh::art {
+
+namespace {
+
+constexpr int kPlayTag = 8;
+constexpr int kExitTag = 9;
+
+const SkinButton& ButtonOf(int tag) {
+  return kSkinButtons[static_cast<std::size_t>(tag - 1)];
+}
+
+// The face lies inside both the click area and the highlight picture.
+QRectF FaceOf(int tag) {
+  const SkinButton& button = ButtonOf(tag);
+  const QRectF area = button.button.intersected(button.hover);
+  if (tag == kPlayTag) return area.adjusted(2, 2, -2, -2);
+  return area.adjusted(1, 1, -1, -1);
+}
+
+double DistanceOutside(const QRectF& rect, QPointF point) {
+  const double dx = std::max({rect.left() - point.x(), 0.0, point.x() - rect.right()});
+  const double dy = std::max({rect.top() - point.y(), 0.0, point.y() - rect.bottom()});
+  return std::hypot(dx, dy);
+}
+
+}  // namespace
+
+SkinPainter::SkinPainter() : m_backdrop(Backdrop::Paint()), m_background(Compose(0)) {}
+
+Plaque SkinPainter::PlaqueOf(int tag) {
+  const Plaque::Kind kind = tag == kPlayTag   ? Plaque::Kind::kPlay
+                            : tag == kExitTag ? Plaque::Kind::kExit
+                                              : Plaque::Kind::kMenu;
+  return Plaque(kind, FaceOf(tag), QString::fromLatin1(ButtonOf(tag).caption));
+}
+
+QImage SkinPainter::Compose(int litTag) const {
+  QImage image = m_backdrop.copy();
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  Title::Paint(painter, QPointF(436, 52), 60);
+  for (int tag = 1; tag <= static_cast<int>(kSkinButtons.size()); ++tag) {
+    PlaqueOf(tag).Paint(painter, tag == litTag);
+  }
+  return image;
+}
+
+double SkinPainter::LitShare(const QRect& hover, const QRectF& face, QPointF point) {
+  const double toEdge = std::min({point.x() - hover.left(), hover.right() + 1 - point.x(),
+                                  point.y() - hover.top(), hover.bottom() + 1 - point.y()});
+  const double toFace = DistanceOutside(face, point);
+  if (toFace <= 0) return 1;
+  return std::clamp(toEdge / (toEdge + toFace), 0.0, 1.0);
+}
+
+QImage SkinPainter::Hover(int tag) const {
+  const QRect hover = ButtonOf(tag).hover;
+  const QRectF face = FaceOf(tag);
+  const QImage lit = Compose(tag);
+  QImage picture(hover.size(), QImage::Format_RGB32);
+  for (int y = 0; y < hover.height(); ++y) {
+    for (int x = 0; x < hover.width(); ++x) {
+      const QPoint at = hover.topLeft() + QPoint(x, y);
+      const double share = LitShare(hover, face, QPointF(at) + QPointF(0.5, 0.5));
+      picture.setPixel(x, y,
+                       Mixed(QColor(m_background.pixel(at)), QColor(lit.pixel(at)), share).rgb());
+    }
+  }
+  return picture;
+}
+
+}  // namespace vrh::art

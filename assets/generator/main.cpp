@@ -1,0 +1,69 @@
+#include <QDir>
+#include <QGuiApplication>
+#include <cstdio>
+#include <exception>
+
+#include "ClickSound.h"
+#include "Icon.h"
+#include "JpegFile.h"
+#include "Panels.h"
+#include "Preview.h"
+#include "SkinLayout.h"
+#include "SkinPainter.h"
+
+namespace {
+
+using namespace vrh::art;
+
+void WriteSkin(const QDir& skin) {
+  const SkinPainter painter;
+  JpegFile::Write(painter.Background(), skin.filePath("background.jpg"));
+  for (int tag = 1; tag <= static_cast<int>(kSkinButtons.size()); ++tag) {
+    JpegFile::Write(painter.Hover(tag),
+                    skin.filePath(kSkinButtons[static_cast<std::size_t>(tag - 1)].hoverFile));
+  }
+  JpegFile::Write(Panels::Status(), skin.filePath("status.jpg"));
+  JpegFile::Write(Panels::Bar(false), skin.filePath("bar_empty.jpg"));
+  JpegFile::Write(Panels::Bar(true), skin.filePath("bar_full.jpg"));
+  for (const bool lit : {false, true}) {
+    const QString state = lit ? "on" : "off";
+    JpegFile::Write(Panels::ReportButton({160, 22}, "Send Error Report", lit),
+                    skin.filePath("send_" + state + ".jpg"));
+    JpegFile::Write(Panels::ReportButton({66, 24}, "Don't Send", lit),
+                    skin.filePath("dontsend_" + state + ".jpg"));
+  }
+  if (!Icon::Paint().save(skin.filePath("icon.png"), "PNG"))
+    throw std::runtime_error("cannot write icon.png");
+}
+
+}  // namespace
+
+// Usage: skin_generator ASSETS_DIR             writes ASSETS_DIR/skin/* and ASSETS_DIR/sounds/*
+//        skin_generator ASSETS_DIR PREVIEW.png  composes the window from ASSETS_DIR/skin/ instead
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: skin_generator ASSETS_DIR [PREVIEW.png]\n");
+    return 2;
+  }
+  try {
+    const QDir assets(QString::fromLocal8Bit(argv[1]));
+    if (argc == 3) {
+      if (!Preview::Compose(QDir(assets.filePath("skin")))
+               .save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+        throw std::runtime_error("cannot write the preview");
+      }
+      return 0;
+    }
+    if (!assets.mkpath("skin") || !assets.mkpath("sounds"))
+      throw std::runtime_error("cannot create the output folders");
+    WriteSkin(QDir(assets.filePath("skin")));
+    ClickSound::WriteWave(ClickSound::Synthesise(),
+                          assets.filePath("sounds/stoneclick.wav").toStdString());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "skin_generator: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}
