@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
+
+#include <QFontMetricsF>
 
 #include "ImageFilters.h"
 #include "Noise.h"
 #include "SkinLayout.h"
 #include "StoneTexture.h"
+#include "Title.h"
 
 namespace vrh::art {
 
@@ -230,7 +234,7 @@ QPainterPath Backdrop::TowerOutline() {
   for (int course = 0; course * kCourse < kParapetTop; ++course) {
     const int top = course * kCourse;
     const int bottom = top + kCourse;
-    double need = 96 - std::max(0, top - 246) * 0.5;
+    double need = 96 - std::max(0, top - 246) * 0.2;
     for (int i = 0; i < kMenuButtons; ++i) {
       const QRect& hover = kSkinButtons[static_cast<std::size_t>(i)].hover;
       if (hover.top() - 4 < bottom && hover.bottom() + 4 > top)
@@ -308,6 +312,139 @@ void Backdrop::PaintParapet(QPainter& painter) {
   }
 }
 
+void Backdrop::PaintBanner(QPainter& painter) {
+  constexpr double kLeft = 16;
+  constexpr double kRight = 72;
+  constexpr double kTop = 256;
+  constexpr double kBottom = 334;
+  constexpr double kMiddle = (kLeft + kRight) / 2;
+  QPainterPath cloth;
+  cloth.moveTo(kLeft, kTop);
+  cloth.lineTo(kRight, kTop);
+  cloth.lineTo(kRight, kBottom);
+  cloth.lineTo(kMiddle, kBottom - 14);
+  cloth.lineTo(kLeft, kBottom);
+  cloth.closeSubpath();
+
+  painter.drawImage(
+      0, 0, Glow(ShapeMask({kWidth, kHeight}, cloth.translated(3, 3)), 5, QColor(0, 0, 0), 0.9));
+  // Woven crimson with soft vertical folds.
+  const Noise weave(1111);
+  QImage fabric(kWidth, kHeight, QImage::Format_RGB32);
+  fabric.fill(Qt::black);
+  for (int y = static_cast<int>(kTop); y <= static_cast<int>(kBottom); ++y) {
+    for (int x = static_cast<int>(kLeft); x <= static_cast<int>(kRight); ++x) {
+      const double fold =
+          0.78 + 0.22 * std::sin((x - kLeft) / (kRight - kLeft) * 3 * std::numbers::pi + 0.6);
+      const double thread = 0.93 + 0.14 * (weave.Fractal(x / 1.5, y / 6.0, 2) - 0.5);
+      const double fall = 1 - 0.35 * (y - kTop) / (kBottom - kTop);
+      fabric.setPixel(x, y, Scaled(QColor(150, 24, 28), fold * thread * fall).rgb());
+    }
+  }
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QBrush(fabric));
+  painter.drawPath(cloth);
+
+  QPainterPath hem;
+  hem.addPath(cloth);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(QColor(212, 166, 84), 1.6));
+  painter.save();
+  painter.setClipPath(cloth);
+  painter.drawPath(hem.translated(0, 0));
+  painter.setPen(QPen(QColor(212, 166, 84, 160), 1));
+  QPainterPath inner;
+  inner.moveTo(kLeft + 4, kTop + 4);
+  inner.lineTo(kRight - 4, kTop + 4);
+  inner.lineTo(kRight - 4, kBottom - 6);
+  inner.lineTo(kMiddle, kBottom - 19);
+  inner.lineTo(kLeft + 4, kBottom - 6);
+  inner.closeSubpath();
+  painter.drawPath(inner);
+  painter.restore();
+
+  QFont font("Liberation Serif");
+  font.setBold(true);
+  font.setPixelSize(34);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  const QFontMetricsF metrics(font);
+  const double baseline = kTop + 42;
+  QPainterPath letter;
+  letter.addText(QPointF(kMiddle - metrics.horizontalAdvance("V") / 2, baseline), font, "V");
+  Title::PaintGilded(painter, letter, baseline - metrics.capHeight(), baseline);
+
+  // The iron pole it hangs from, with knobs at its ends.
+  QLinearGradient iron(0, kTop - 4, 0, kTop + 1);
+  iron.setColorAt(0, QColor(150, 150, 160));
+  iron.setColorAt(1, QColor(30, 30, 36));
+  painter.setPen(QPen(QColor(10, 10, 12), 0.8));
+  painter.setBrush(iron);
+  painter.drawRoundedRect(QRectF(kLeft - 6, kTop - 4, kRight - kLeft + 12, 4.5), 2, 2);
+  for (const double x : {kLeft - 7, kRight + 7}) painter.drawEllipse(QPointF(x, kTop - 1.8), 3, 3);
+}
+
+void Backdrop::PaintTorch(QPainter& painter, QPointF flameBase) {
+  // Warm light on the stones around it.
+  QRadialGradient pool(flameBase + QPointF(0, -4), 95);
+  pool.setColorAt(0, QColor(255, 160, 70, 150));
+  pool.setColorAt(0.3, QColor(255, 120, 40, 60));
+  pool.setColorAt(1, QColor(255, 100, 30, 0));
+  painter.save();
+  painter.setCompositionMode(QPainter::CompositionMode_Screen);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(pool);
+  painter.drawEllipse(flameBase + QPointF(0, -4), 95, 95);
+  painter.restore();
+
+  // The iron sconce: a riveted plate on the wall and a curved arm up to the cup.
+  QLinearGradient plate(flameBase + QPointF(0, 12), flameBase + QPointF(0, 30));
+  plate.setColorAt(0, QColor(120, 84, 56));
+  plate.setColorAt(1, QColor(34, 30, 30));
+  painter.setPen(QPen(QColor(8, 8, 10), 0.8));
+  painter.setBrush(plate);
+  painter.drawRoundedRect(QRectF(flameBase.x() - 4, flameBase.y() + 14, 8, 15), 1.5, 1.5);
+  painter.setBrush(QColor(150, 110, 70));
+  painter.drawEllipse(flameBase + QPointF(0, 17), 1.2, 1.2);
+  painter.drawEllipse(flameBase + QPointF(0, 26), 1.2, 1.2);
+  QPainterPath arm;
+  arm.moveTo(flameBase + QPointF(0, 21));
+  arm.cubicTo(flameBase + QPointF(6, 18), flameBase + QPointF(4, 10), flameBase + QPointF(0, 6));
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(QColor(20, 18, 18), 2.6, Qt::SolidLine, Qt::RoundCap));
+  painter.drawPath(arm);
+  painter.setPen(QPen(QColor(170, 110, 60, 160), 0.8));
+  painter.drawPath(arm.translated(-0.8, -0.4));
+  QPainterPath cup;
+  cup.moveTo(flameBase + QPointF(-6, 0));
+  cup.lineTo(flameBase + QPointF(6, 0));
+  cup.lineTo(flameBase + QPointF(3, 7));
+  cup.lineTo(flameBase + QPointF(-3, 7));
+  cup.closeSubpath();
+  QLinearGradient metal(flameBase + QPointF(-6, 0), flameBase + QPointF(6, 0));
+  metal.setColorAt(0, QColor(40, 36, 34));
+  metal.setColorAt(0.4, QColor(150, 110, 70));
+  metal.setColorAt(1, QColor(30, 26, 24));
+  painter.setPen(QPen(QColor(8, 8, 10), 0.8));
+  painter.setBrush(metal);
+  painter.drawPath(cup);
+
+  QPainterPath flame;
+  flame.moveTo(flameBase + QPointF(-5, 0));
+  flame.cubicTo(flameBase + QPointF(-7, -8), flameBase + QPointF(-2, -12),
+                flameBase + QPointF(1, -22));
+  flame.cubicTo(flameBase + QPointF(2, -14), flameBase + QPointF(7, -8), flameBase + QPointF(5, 0));
+  flame.closeSubpath();
+  painter.drawImage(0, 0, Glow(ShapeMask({kWidth, kHeight}, flame), 9, QColor(255, 150, 50), 1.3));
+  QRadialGradient fire(flameBase + QPointF(0, -3), 20);
+  fire.setColorAt(0, QColor(255, 255, 226));
+  fire.setColorAt(0.3, QColor(255, 220, 110));
+  fire.setColorAt(0.7, QColor(255, 130, 40));
+  fire.setColorAt(1, QColor(200, 50, 20));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(fire);
+  painter.drawPath(flame);
+}
+
 void Backdrop::PaintFrame(QPainter& painter) {
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(QColor(4, 3, 6), 1));
@@ -337,7 +474,9 @@ QImage Backdrop::Paint() {
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   PaintTower(painter);
+  PaintBanner(painter);
   PaintParapet(painter);
+  PaintTorch(painter, QPointF(kTorchX, 381));
   PaintFrame(painter);
   return image;
 }

@@ -14,7 +14,9 @@ class Backdrop {
   static constexpr int kWidth = 600;
   static constexpr int kHeight = 450;
   static constexpr int kParapetTop = 352;
-  static constexpr int kCourse = 19;  // height of a course of the tower's stones
+  static constexpr int kCourse = 19;
+  static constexpr int kTorchX = 392;  // between the two places the window writes labels  // height
+                                       // of a course of the tower's stones
 
   static QImage Paint();
 
@@ -28,7 +30,9 @@ class Backdrop {
   static void PaintRange(QImage& image, int index);
   static void PaintCastle(QPainter& painter);
   static void PaintTower(QPainter& painter);
+  static void PaintBanner(QPainter& painter);
   static void PaintParapet(QPainter& painter);
+  static void PaintTorch(QPainter& painter, QPointF flameBase);
   static void PaintFrame(QPainter& painter);
 };
 

@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 
 #include "ImageFilters.h"
+#include "Metal.h"
 #include "StoneTexture.h"
 #include "Title.h"
 
@@ -38,12 +39,8 @@ QImage Icon::Paint() {
   const QPainterPath field = Shield(11);
 
   painter.drawImage(0, 0, Glow(ShapeMask(size, rim.translated(0, 5)), 8, QColor(0, 0, 0), 0.9));
-  QLinearGradient bronze(0, 20, kSize, kSize);
-  bronze.setColorAt(0, QColor(250, 214, 140));
-  bronze.setColorAt(0.45, QColor(166, 112, 48));
-  bronze.setColorAt(1, QColor(70, 40, 16));
   painter.setPen(QPen(QColor(30, 16, 6), 2));
-  painter.setBrush(bronze);
+  painter.setBrush(Bronze(QPointF(0, 20), QPointF(kSize, kSize)));
   painter.drawPath(rim);
 
   const QImage slate =
@@ -70,12 +67,7 @@ QImage Icon::Paint() {
 
   for (const QPointF rivet :
        {QPointF(44, 36), QPointF(kSize - 44.0, 36), QPointF(kSize / 2.0, 24)}) {
-    QRadialGradient head(rivet - QPointF(1.5, 1.8), 6);
-    head.setColorAt(0, QColor(255, 240, 200));
-    head.setColorAt(0.5, QColor(170, 120, 56));
-    head.setColorAt(1, QColor(50, 30, 12));
-    painter.setBrush(head);
-    painter.drawEllipse(rivet, 4.5, 4.5);
+    PaintRivet(painter, rivet, 4.5);
   }
   return image;
 }

@@ -6,23 +6,12 @@
 #include <cmath>
 
 #include "ImageFilters.h"
+#include "Metal.h"
 #include "Noise.h"
 #include "Plaque.h"
 #include "StoneTexture.h"
 
 namespace vrh::art {
-
-namespace {
-
-QLinearGradient Bronze(QPointF from, QPointF to) {
-  QLinearGradient bronze(from, to);
-  bronze.setColorAt(0, QColor(226, 182, 104));
-  bronze.setColorAt(0.5, QColor(150, 102, 46));
-  bronze.setColorAt(1, QColor(84, 52, 22));
-  return bronze;
-}
-
-}  // namespace
 
 void Panels::PaintCorner(QPainter& painter, QPointF corner, QPointF inward) {
   // A small bronze angle bracket holding the corner, with one rivet.
@@ -37,14 +26,7 @@ void Panels::PaintCorner(QPainter& painter, QPointF corner, QPointF inward) {
   painter.setPen(QPen(QColor(30, 18, 8), 0.8));
   painter.setBrush(Bronze(corner, corner + QPointF(0, inward.y() * arm)));
   painter.drawPath(bracket.simplified());
-  const QPointF rivet = corner + QPointF(inward.x() * 6.5, inward.y() * 6.5);
-  QRadialGradient head(rivet - QPointF(0.7, 0.8), 2.6);
-  head.setColorAt(0, QColor(255, 236, 190));
-  head.setColorAt(0.5, QColor(170, 124, 62));
-  head.setColorAt(1, QColor(60, 38, 18));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(head);
-  painter.drawEllipse(rivet, 2, 2);
+  PaintRivet(painter, corner + QPointF(inward.x() * 6.5, inward.y() * 6.5), 2);
 }
 
 void Panels::PaintDivider(QPainter& painter, double y) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ImageFilters.h"
+#include "Metal.h"
 #include "StoneTexture.h"
 
 namespace vrh::art {
@@ -35,14 +36,6 @@ const QImage& Iron() {
   static const QImage iron =
       StoneTexture::Slab(kCanvas, {QColor(58, 58, 62), QColor(64, 54, 48), 0.25, 8, 1003});
   return iron;
-}
-
-QLinearGradient Bronze(const QRectF& face, bool lit) {
-  QLinearGradient bronze(face.topLeft(), face.bottomLeft());
-  bronze.setColorAt(0, lit ? QColor(255, 226, 150) : QColor(214, 170, 96));
-  bronze.setColorAt(0.5, lit ? QColor(214, 150, 60) : QColor(146, 100, 46));
-  bronze.setColorAt(1, lit ? QColor(150, 88, 30) : QColor(76, 48, 22));
-  return bronze;
 }
 
 }  // namespace
@@ -112,7 +105,7 @@ void Plaque::PaintBody(QPainter& painter, bool lit) const {
     QRadialGradient fire(m_face.center(), m_face.width() * 0.55);
     const QColor core = m_kind == Kind::kPlay   ? QColor(255, 120, 40, 150)
                         : m_kind == Kind::kExit ? QColor(255, 90, 30, 90)
-                                                : QColor(255, 170, 70, 95);
+                                                : QColor(255, 170, 70, 64);
     fire.setColorAt(0, core);
     fire.setColorAt(1, QColor(core.red(), core.green(), core.blue(), 25));
     painter.save();
@@ -129,7 +122,7 @@ void Plaque::PaintRim(QPainter& painter, bool lit) const {
   if (m_kind == Kind::kExit) {
     painter.setPen(QPen(lit ? QColor(210, 120, 70) : QColor(120, 120, 128), width));
   } else {
-    painter.setPen(QPen(QBrush(Bronze(m_face, lit)), width));
+    painter.setPen(QPen(QBrush(Bronze(m_face.topLeft(), m_face.bottomLeft(), lit)), width));
   }
   const QRectF inset = m_face.adjusted(width / 2, width / 2, -width / 2, -width / 2);
   const double radius = m_kind == Kind::kPlay ? 6 : m_kind == Kind::kReport ? 2.5 : 3.5;
@@ -155,17 +148,7 @@ void Plaque::PaintRivets(QPainter& painter) const {
     rivets = {QPointF(m_face.left() + inset, m_face.center().y()),
               QPointF(m_face.right() - inset, m_face.center().y())};
   }
-  painter.setPen(Qt::NoPen);
-  for (const QPointF& rivet : rivets) {
-    painter.setBrush(QColor(0, 0, 0, 140));
-    painter.drawEllipse(rivet + QPointF(0.5, 0.8), radius, radius);
-    QRadialGradient head(rivet - QPointF(radius * 0.35, radius * 0.4), radius * 1.3);
-    head.setColorAt(0, QColor(255, 236, 190));
-    head.setColorAt(0.4, QColor(176, 130, 66));
-    head.setColorAt(1, QColor(60, 38, 18));
-    painter.setBrush(head);
-    painter.drawEllipse(rivet, radius, radius);
-  }
+  for (const QPointF& rivet : rivets) PaintRivet(painter, rivet, radius);
 }
 
 void Plaque::PaintCaption(QPainter& painter, bool lit) const {
@@ -180,7 +163,8 @@ void Plaque::PaintCaption(QPainter& painter, bool lit) const {
 
   if (lit) {
     const QColor glow = m_kind == Kind::kExit ? QColor(255, 96, 30) : QColor(255, 190, 80);
-    painter.drawImage(0, 0, Glow(Mask(painter, text), 3, glow, 1.1));
+    const bool small = m_kind == Kind::kReport;
+    painter.drawImage(0, 0, Glow(Mask(painter, text), small ? 2 : 3, glow, small ? 0.6 : 1.1));
   }
   // Letters cut into the face: a dark rim above, a light one below.
   painter.setPen(Qt::NoPen);

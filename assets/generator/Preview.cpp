@@ -24,9 +24,18 @@ void Write(QPainter& painter, const QRect& box, const QFont& font, const QColor&
   painter.drawText(box, static_cast<int>(alignment), text);
 }
 
+// The highlights the window shows when it first opens, before the mouse has moved.
+constexpr int kLitAtStart[] = {1, 2, 3, 5, 6, 7};
+constexpr int kPlayGameTag = 8;
+
 }  // namespace
 
-void Preview::PaintTexts(QPainter& painter) {
+void Preview::PaintStartTexts(QPainter& painter) {
+  Write(painter, {73, 374, 220, 26}, Font("Liberation Serif", 21, true, true), QColor(0, 255, 0),
+        "Game Server Offline ");
+}
+
+void Preview::PaintDownloadTexts(QPainter& painter) {
   const QColor lime(0, 255, 0);
   const QFont label = Font("Liberation Serif", 21, true, true);
   Write(painter, {353, 70, 150, 26}, label, lime, "People Online ");
@@ -44,17 +53,27 @@ void Preview::PaintTexts(QPainter& painter) {
         Qt::AlignCenter);
 }
 
+void Preview::PaintHover(QPainter& painter, const QDir& skin, int tag) {
+  const SkinButton& button = kSkinButtons[static_cast<std::size_t>(tag - 1)];
+  painter.drawImage(button.hover.topLeft(), JpegFile::Read(skin.filePath(button.hoverFile)));
+}
+
 QImage Preview::Compose(const QDir& skin) {
-  QImage window =
-      JpegFile::Read(skin.filePath("background.jpg")).convertToFormat(QImage::Format_RGB32);
-  QPainter painter(&window);
-  const SkinButton& play = kSkinButtons[7];
-  painter.drawImage(play.hover.topLeft(), JpegFile::Read(skin.filePath(play.hoverFile)));
+  const QImage background = JpegFile::Read(skin.filePath("background.jpg"));
+  QImage both(background.width() * 2, background.height(), QImage::Format_RGB32);
+  QPainter painter(&both);
+  painter.drawImage(0, 0, background);
+  for (const int tag : kLitAtStart) PaintHover(painter, skin, tag);
+  PaintStartTexts(painter);
+
+  painter.translate(background.width(), 0);
+  painter.drawImage(0, 0, background);
+  PaintHover(painter, skin, kPlayGameTag);
   painter.drawImage(160, 146, JpegFile::Read(skin.filePath("status.jpg")));
   painter.drawImage(215, 256, JpegFile::Read(skin.filePath("bar_empty.jpg")));
   painter.drawImage(215, 256, JpegFile::Read(skin.filePath("bar_full.jpg")).copy(0, 0, 186, 22));
-  PaintTexts(painter);
-  return window;
+  PaintDownloadTexts(painter);
+  return both;
 }
 
 }  // namespace vrh::art

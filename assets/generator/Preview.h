@@ -5,15 +5,18 @@
 
 namespace vrh::art {
 
-// The main window as a player sees it during a download, put together from the written
-// pictures: the background, Play Game lit under the mouse, the status panel with its bars and
-// the texts the window writes at run time in their fonts and places. For judging the art.
+// The main window put together from the written pictures, for judging the art: on the left as
+// it first opens (six highlights shown, the server not yet found), on the right during a
+// download with Play Game under the mouse, each with the texts the window writes at run time in
+// their fonts and places.
 class Preview {
  public:
   static QImage Compose(const QDir& skin);
 
  private:
-  static void PaintTexts(QPainter& painter);
+  static void PaintHover(QPainter& painter, const QDir& skin, int tag);
+  static void PaintStartTexts(QPainter& painter);
+  static void PaintDownloadTexts(QPainter& painter);
 };
 
 }  // namespace vrh::art
