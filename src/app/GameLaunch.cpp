@@ -38,8 +38,8 @@ std::string ClientCodeErrorMessage(const std::string& supportEmail) {
 
 // The installer beside the launcher, else the vendor's page.
 void OfferJava(Launcher& launcher) {
-  LauncherView& view = launcher.View();
-  if (!view.AskYesNo(std::string(kJavaQuestion))) return;
+  MessageBoxes& messages = launcher.Messages();
+  if (!messages.AskYesNo(std::string(kJavaQuestion))) return;
   const std::filesystem::path& programDir = launcher.State().ProgramDir;
   for (std::string_view name : kJavaInstallers) {
     const std::filesystem::path installer = launcher.Paths().Resolve(name);
@@ -50,7 +50,7 @@ void OfferJava(Launcher& launcher) {
     }
   }
   const std::string& javaUrl = launcher.State().deployment.javaUrl;
-  if (view.AskYesNo(NoInstallerQuestion(javaUrl))) view.OpenDocument(javaUrl);
+  if (messages.AskYesNo(NoInstallerQuestion(javaUrl))) launcher.Window().OpenDocument(javaUrl);
 }
 
 void RecordMachineFigures(Settings& settings) {
@@ -100,8 +100,8 @@ void DropClientCode(Launcher& launcher) {
   std::error_code ignored;
   std::filesystem::remove(launcher.Paths().ClientCodeFile(), ignored);
   std::filesystem::remove(launcher.Paths().ClientVersionFile(), ignored);
-  launcher.View().ShowMessage(ClientCodeErrorMessage(launcher.State().deployment.supportEmail));
-  launcher.View().CloseMainWindow();
+  launcher.Messages().ShowMessage(ClientCodeErrorMessage(launcher.State().deployment.supportEmail));
+  launcher.Window().CloseMainWindow();
 }
 
 // The program's first match on PATH, as the system's program search finds it.
@@ -137,34 +137,33 @@ std::string DirectoryText(const std::filesystem::path& dir) {
 
 }  // namespace
 
-void btnPlayGameClick(Launcher& launcher, std::string_view playStatus) {
-  LauncherView& view = launcher.View();
-  if (playStatus != kOnlinePlayStatus || view.IsDownloadDisplayUp()) return;
+void btnPlayGameClick(Launcher& launcher) {
+  if (!launcher.Play().IsOnline() || launcher.Display().IsUp()) return;
   const LauncherState& state = launcher.State();
   if (state.NewsMode == kNewsThenPlay || state.NewsMode == kNewsOnly) {
     try {
-      view.ShowNewsText(state.NewsCaption, state.NewsHtml);
-      view.ProcessPendingEvents();
+      launcher.Dialogs().ShowNewsText(state.NewsCaption, state.NewsHtml);
+      launcher.Pump().ProcessPendingEvents();
     } catch (const std::exception&) {
       // The news never stops a launch.
     }
     if (state.NewsMode == kNewsOnly) return;
   }
-  view.SetBusyCursor();
-  view.SetPlayGameEnabled(false);
+  MainWindow& window = launcher.Window();
+  window.SetBusyCursor();
+  window.SetPlayGameEnabled(false);
   try {
-    view.PlayClickSound();
+    window.PlayClickSound();
   } catch (const std::exception&) {
     // Nor does the click sound.
   }
-  view.StartUpdateTimer();
+  window.StartUpdateTimer();
 }
 
 bool LaunchGame(Launcher& launcher) {
-  LauncherView& view = launcher.View();
-  if (!CheckJavaVersion(launcher.GetSettings(), view)) {
+  if (!CheckJavaVersion(launcher.GetSettings(), launcher.Messages())) {
     OfferJava(launcher);
-    view.SetPlayGameEnabled(true);
+    launcher.Window().SetPlayGameEnabled(true);
     return false;
   }
   RecordMachineFigures(launcher.GetSettings());
@@ -175,8 +174,8 @@ bool LaunchGame(Launcher& launcher) {
     return false;
   }
   StartClient(launcher.State().ProgramDir);
-  view.Sleep(kClientStartWait);
-  view.CloseMainWindow();
+  launcher.Pump().Sleep(kClientStartWait);
+  launcher.Window().CloseMainWindow();
   return true;
 }
 

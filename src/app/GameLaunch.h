@@ -11,8 +11,6 @@ namespace vrh {
 
 class Launcher;
 
-// The play status's first line while the game server is online.
-inline constexpr std::string_view kOnlinePlayStatus = "Enter the Land of Esmereth ";
 // The Java installers offered, in this order, looked for in the program directory.
 inline constexpr std::string_view kJavaInstallers[] = {
     "j2re-1_4_2-beta-bin-b12-windows-i586-16_jan_2003.exe",
@@ -24,11 +22,11 @@ inline constexpr std::string_view kJavaQuestion =
 // How long the launcher stays after starting the game client.
 inline constexpr std::chrono::milliseconds kClientStartWait{14500};
 
-// The Play Game click: nothing while the game server is not online (playStatus is the play
-// status's first line) or while the download display is up; news modes 1 and 2 show the game
+// The Play Game click: nothing while the play status is not the online pair's or while the
+// download display is up; news modes 1 and 2 show the game
 // server's news first, and mode 2 stops there; otherwise the busy cursor, Play Game disabled,
 // the click sound and the update sequence's timer armed.
-void btnPlayGameClick(Launcher& launcher, std::string_view playStatus);
+void btnPlayGameClick(Launcher& launcher);
 
 // Starts the game client: checks Java (offering an installation and re-enabling Play Game when
 // it is missing or too old), records the machine's figures under CONFIG, writes the start-up

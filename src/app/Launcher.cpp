@@ -21,6 +21,7 @@ Launcher::Launcher(LauncherState& state, LauncherView& view)
       gameStarter(LaunchGame),
       m_state(state),
       m_view(view),
+      m_display(view, view),
       m_paths(state.ProgramDir, state.ShortName),
       m_workers{state.UpdateHost, state.UpdatePort},
       m_settings(m_paths.SettingsFile()) {

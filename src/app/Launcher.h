@@ -4,7 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "app/DownloadDisplay.h"
 #include "app/LauncherView.h"
+#include "app/PlayStatus.h"
 #include "core/CDirectory.h"
 #include "core/LauncherState.h"
 #include "core/ProgramPaths.h"
@@ -34,7 +36,15 @@ class Launcher {
 
   LauncherState& State() { return m_state; }
   const LauncherState& State() const { return m_state; }
-  LauncherView& View() { return m_view; }
+  // The view's parts, each for the code that uses only it.
+  DownloadDisplay& Display() { return m_display; }
+  const DownloadDisplay& Display() const { return m_display; }
+  EventPump& Pump() { return m_view; }
+  MessageBoxes& Messages() { return m_view; }
+  LauncherDialogs& Dialogs() { return m_view; }
+  MainWindow& Window() { return m_view; }
+  // Offline until the game-server monitor finds the server.
+  PlayStatus& Play() { return m_playStatus; }
   Settings& GetSettings() { return m_settings; }
   CDirectory& Directory() { return m_directory; }
   const ProgramPaths& Paths() const { return m_paths; }
@@ -52,6 +62,8 @@ class Launcher {
 
   LauncherState& m_state;
   LauncherView& m_view;
+  DownloadDisplay m_display;
+  PlayStatus m_playStatus = PlayStatus::Offline();
   ProgramPaths m_paths;
   WorkerAddress m_workers;
   CDirectory m_directory;

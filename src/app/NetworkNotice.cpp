@@ -42,7 +42,7 @@ void RunAddressForm(Launcher& launcher) {
     return;
   }
   if (launcher.internalAddress() == launcher.State().ExternalAddress) return;
-  if (launcher.View().ShowNetworkNotice(NoticeForm::kAddress)) {
+  if (launcher.Dialogs().ShowNetworkNotice(NoticeForm::kAddress)) {
     settings.WriteText("OPTIONS", "DISABLE_TCP_UDP_1", "TRUE");
   }
 }

@@ -1,7 +1,5 @@
 #include "app/SelfReplacement.h"
 
-#include <unistd.h>
-
 #include "app/Launcher.h"
 #include "app/WorkerWait.h"
 #include "net/CDownloadWebFileThread.h"
@@ -17,23 +15,22 @@ bool DownloadLauncher(Launcher& launcher, bool useUpdateServer) {
   {
     CDownloadWebFileThread worker(launcher.State(), std::string(kLauncherFileName));
     worker.UseUpdateServer = useUpdateServer;
-    ProgressWait(worker, worker, launcher.View());
+    ProgressWait(worker, worker, launcher.Display(), NegativeTotal::kAsIs, launcher.Pump());
   }
   return !launcher.State().UpdateFailed;
 }
 
 void Restart(Launcher& launcher) {
   Settings& settings = launcher.GetSettings();
-  LauncherView& view = launcher.View();
-  view.EndDownloadDisplay("");
+  launcher.Display().EndDownloadDisplay("");
   settings.WriteText("AUI", "DOWNLOADED_EXE", "TRUE");
   settings.WriteText("AUI", "NUM_FAILED_EXE_DOWNLOADS", "0");
-  view.ShowMessage(std::string(kRestartMessage));
+  launcher.Messages().ShowMessage(std::string(kRestartMessage));
   // Not checked: without the swapper the old launcher starts next time and downloads again.
   const LauncherState& state = launcher.State();
   StartDetached(launcher.Paths().Resolve(kPatchSwapper),
-                PatchSwapperParameters(getpid(), state.ShortName), state.ProgramDir);
-  view.CloseMainWindow();
+                PatchSwapperParameters(OwnProcessId(), state.ShortName), state.ProgramDir);
+  launcher.Window().CloseMainWindow();
 }
 
 }  // namespace
@@ -42,15 +39,15 @@ bool ReplaceLauncher(Launcher& launcher) {
   LauncherState& state = launcher.State();
   const Deployment& deployment = state.deployment;
   Settings& settings = launcher.GetSettings();
-  LauncherView& view = launcher.View();
+  DownloadDisplay& display = launcher.Display();
   settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.webToken);
-  view.StartDownloadDisplay(1, std::string(kLauncherDownloadTitle), deployment.webSourceLine);
-  view.ProcessPendingEvents();
+  display.StartDownloadDisplay(1, std::string(kLauncherDownloadTitle), deployment.webSourceLine);
+  launcher.Pump().ProcessPendingEvents();
   bool downloaded = DownloadLauncher(launcher, false);
   if (!downloaded) {
     state.UpdateFailed = false;
     settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.updateToken);
-    view.SetDownloadSource(deployment.updateSourceLine);
+    display.SetDownloadSource(deployment.updateSourceLine);
     downloaded = DownloadLauncher(launcher, true);
   }
   if (downloaded) {
@@ -60,7 +57,7 @@ bool ReplaceLauncher(Launcher& launcher) {
   settings.WriteText("AUI", "LAST_DOWNLOAD", Deployment::kCouldNotDownloadToken);
   state.ErrorStatus = ErrorStatus::esCouldNotDownloadNewExe;
   IncrementCounter(settings, "AUI", "NUM_FAILED_EXE_DOWNLOADS");
-  view.EndDownloadDisplay("Failed To Download");
+  display.EndDownloadDisplay("Failed To Download");
   return false;
 }
 

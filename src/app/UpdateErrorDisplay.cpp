@@ -110,7 +110,7 @@ std::vector<std::string> UpdateErrorLines(ErrorStatus status, bool succeededBefo
   }
 }
 
-void DisplayUpdateError(Launcher& launcher) {
+bool DisplayUpdateError(Launcher& launcher) {
   const ErrorStatus status = launcher.State().ErrorStatus;
   const auto index = static_cast<size_t>(status);
   Settings& settings = launcher.GetSettings();
@@ -122,21 +122,20 @@ void DisplayUpdateError(Launcher& launcher) {
     lines = UpdateErrorLines(status, succeededBefore, ReadCount(settings, keys.counter));
     settings.WriteText("ERROR", "LAST_ERROR_STATUS", ErrorStatusName(status));
   }
-  LauncherView& view = launcher.View();
-  const UpdaterErrorResult result = view.ShowUpdaterErrorDialog(lines, [&settings](bool checked) {
-    settings.WriteText("OPTIONS", "DISABLE_ERROR_DISPLAY", checked ? "TRUE" : "FALSE");
-  });
-  if (result != UpdaterErrorResult::kOk) {
-    launcher.gameStarter(launcher);
-    return;
-  }
+  const UpdaterErrorResult result =
+      launcher.Dialogs().ShowUpdaterErrorDialog(lines, [&settings](bool checked) {
+        settings.WriteText("OPTIONS", "DISABLE_ERROR_DISPLAY", checked ? "TRUE" : "FALSE");
+      });
+  if (result != UpdaterErrorResult::kOk) return launcher.gameStarter(launcher);
+  MainWindow& window = launcher.Window();
   try {
-    view.PlayClickSound();
+    window.PlayClickSound();
   } catch (const std::exception&) {
     // A missing sound never stops the download.
   }
-  view.OpenDocument(PatchAddress(launcher));
-  view.CloseMainWindow();
+  window.OpenDocument(PatchAddress(launcher));
+  window.CloseMainWindow();
+  return false;
 }
 
 std::string PatchAddress(const Launcher& launcher) {

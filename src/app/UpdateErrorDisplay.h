@@ -17,8 +17,9 @@ std::vector<std::string> UpdateErrorLines(ErrorStatus status, bool succeededBefo
 // Records ErrorStatus as ERROR/LAST_ERROR_STATUS, shows the updater-error dialog with the
 // explanation read from the settings file (each click on its check box writes
 // OPTIONS/DISABLE_ERROR_DISPLAY at once), then on OK opens the full patch's address and closes
-// the main window, otherwise hands over to the game (Launcher::gameStarter).
-void DisplayUpdateError(Launcher& launcher);
+// the main window, otherwise hands over to the game (Launcher::gameStarter). True when the game
+// was started.
+bool DisplayUpdateError(Launcher& launcher);
 
 // The full patch the updater-error dialog offers: the web site's updates folder + "patch.exe".
 std::string PatchAddress(const Launcher& launcher);

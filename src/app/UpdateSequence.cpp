@@ -27,7 +27,7 @@ template <typename WorkerType>
 void RunQuietly(Launcher& launcher) {
   const WorkerAddress& address = launcher.Workers();
   WorkerType worker(launcher.State(), address.host, address.port);
-  QuietWait(worker, launcher.View());
+  QuietWait(worker, launcher.Pump());
 }
 
 // A step's records: on failure its ErrorStatus and one more failure on its counter; on success
@@ -49,16 +49,18 @@ UpdateSequence::UpdateSequence(Launcher& launcher)
     : m_launcher(launcher),
       m_state(launcher.State()),
       m_settings(launcher.GetSettings()),
-      m_view(launcher.View()) {}
+      m_display(launcher.Display()) {}
 
 // A run starts with no error: a later run in the same process must not show an earlier one's.
-void UpdateSequence::Run() {
+UpdateOutcome UpdateSequence::Run() {
   m_state.UpdateFailed = false;
   m_state.ErrorStatus = ErrorStatus::esNoError;
   Ping();
   m_currentUpdate = 1;
   m_updateCount = 0;
-  if (!Failed() && ReplaceLauncherIfNewer()) return;
+  if (!Failed() && ReplaceLauncherIfNewer()) {
+    return {.status = m_state.ErrorStatus, .gameStarted = false, .launcherReplaced = true};
+  }
   if (!Failed()) QueryClientCodeVersion();
   if (!Failed()) QueryDataVersion();
   RecordLatestVersions();
@@ -66,7 +68,8 @@ void UpdateSequence::Run() {
   if (!Failed() && m_state.InstalledClientVersion < m_state.LatestClientVersion) FetchClientCode();
   CloseDisplay();
   RecordInstalledVersions();
-  End();
+  const bool gameStarted = End();
+  return {.status = m_state.ErrorStatus, .gameStarted = gameStarted, .launcherReplaced = false};
 }
 
 bool UpdateSequence::Failed() const {
@@ -119,22 +122,22 @@ void UpdateSequence::FetchDataPatches() {
   const Deployment& deployment = m_state.deployment;
   if (m_updateCount > 0) {
     m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.webToken);
-    m_view.StartDownloadDisplay(m_updateCount, std::string(kDataPatchTitle),
-                                deployment.webSourceLine);
-    m_view.ProcessPendingEvents();
+    m_display.StartDownloadDisplay(m_updateCount, std::string(kDataPatchTitle),
+                                   deployment.webSourceLine);
+    m_launcher.Pump().ProcessPendingEvents();
   }
   FetchDataPass(false);
   if (Failed()) {
     m_state.UpdateFailed = false;
     m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.updateToken);
-    m_view.SetDownloadSource(deployment.updateSourceLine);
+    m_display.SetDownloadSource(deployment.updateSourceLine);
     FetchDataPass(true);
   }
   if (Failed()) {
     m_settings.WriteText("AUI", "LAST_DOWNLOAD", Deployment::kCouldNotDownloadToken);
     RecordFailure(m_state, m_settings, ErrorStatus::esCouldNotDownloadNewFiles,
                   "NUM_FAILED_DOWNLOAD_NEW_FILES");
-    m_view.EndDownloadDisplay(kDataPatchesFailed);
+    m_display.EndDownloadDisplay(kDataPatchesFailed);
     return;
   }
   RecordSuccess(m_settings, "CAN_DOWNLOAD_FILES", "NUM_FAILED_DOWNLOAD_NEW_FILES");
@@ -157,7 +160,7 @@ void UpdateSequence::FetchClientCode() {
   const Deployment& deployment = m_state.deployment;
   const std::string name = m_state.ShortName + "c";
   m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.webToken);
-  m_view.SetDownloadTitle(std::string(kClientCodeTitle));
+  m_display.SetDownloadTitle(std::string(kClientCodeTitle));
   bool installed = FetchPackage(name, m_state.LatestClientVersion, false);
   if (!installed) {
     m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.updateToken);
@@ -179,28 +182,28 @@ void UpdateSequence::FetchClientCode() {
 bool UpdateSequence::FetchPackage(const std::string& name, int32_t version, bool useUpdateServer) {
   m_state.RequestName = name;
   m_state.RequestVersion = version;
-  m_view.SetCurrentUpdate(m_currentUpdate);
+  m_display.SetCurrentUpdate(m_currentUpdate);
   {
     const WorkerAddress& address = m_launcher.Workers();
     CRequestECDFileThread worker(m_state, m_launcher.Directory(), address.host, address.port);
     worker.UseUpdateServer = useUpdateServer;
-    ProgressWait(worker, worker, m_view);
+    ProgressWait(worker, worker, m_display, NegativeTotal::kAsOne, m_launcher.Pump());
   }
   return !Failed();
 }
 
 void UpdateSequence::CloseDisplay() {
-  if (!m_view.IsDownloadDisplayUp()) return;
-  m_view.ProcessPendingEvents();
+  if (!m_display.IsUp()) return;
+  m_launcher.Pump().ProcessPendingEvents();
   if (Failed()) {
-    m_view.EndDownloadDisplay(kDownloadFailed);
+    m_display.EndDownloadDisplay(kDownloadFailed);
     return;
   }
-  m_view.EndDownloadDisplay("");
-  if (!m_view.AskYesNo(std::string(kNewsQuestion))) return;
+  m_display.EndDownloadDisplay("");
+  if (!m_launcher.Messages().AskYesNo(std::string(kNewsQuestion))) return;
   try {
-    m_view.ShowUpdateNewsPage(m_state.WebBaseUrl + kNewsPage);
-    m_view.ProcessPendingEvents();
+    m_launcher.Dialogs().ShowUpdateNewsPage(m_state.WebBaseUrl + kNewsPage);
+    m_launcher.Pump().ProcessPendingEvents();
   } catch (const std::exception&) {
     // The news never stops the sequence.
   }
@@ -213,15 +216,14 @@ void UpdateSequence::RecordInstalledVersions() {
                        std::to_string(m_state.InstalledClientVersion));
 }
 
-void UpdateSequence::End() {
+bool UpdateSequence::End() {
   const bool suppressed =
       IsFlagSet(m_settings.ReadText("OPTIONS", "DISABLE_ERROR_DISPLAY", "FALSE"), FlagCase::kExact);
   if (m_state.ErrorStatus != ErrorStatus::esNoError && !suppressed) {
-    DisplayUpdateError(m_launcher);
-    return;
+    return DisplayUpdateError(m_launcher);
   }
   m_settings.WriteText("ERROR", "LAST_ERROR_STATUS", ErrorStatusName(ErrorStatus::esNoError));
-  m_launcher.gameStarter(m_launcher);
+  return m_launcher.gameStarter(m_launcher);
 }
 
 }  // namespace vrh

@@ -4,16 +4,27 @@
 #include <string>
 #include <string_view>
 
+#include "core/ErrorStatus.h"
+
 namespace vrh {
 
+class DownloadDisplay;
 class Launcher;
 struct LauncherState;
-class LauncherView;
 class Settings;
 
 inline constexpr std::string_view kDataPatchTitle = "Downloading latest client artwork, sound, etc";
 inline constexpr std::string_view kClientCodeTitle = "Downloading latest client code";
 inline constexpr std::string_view kNewsQuestion = "Would you like to view the latest update news?";
+
+// How a run of the update sequence ended.
+struct UpdateOutcome {
+  ErrorStatus status = ErrorStatus::esNoError;
+  // The game client was started (Launcher::gameStarter said so).
+  bool gameStarted = false;
+  // The patch swapper was started to put a newer launcher in place.
+  bool launcherReplaced = false;
+};
 
 // One run of the update sequence (the handler of the main window's update timer): pings the
 // update server, replaces the launcher when a newer one exists, asks for the newest data and
@@ -26,7 +37,7 @@ class UpdateSequence {
  public:
   explicit UpdateSequence(Launcher& launcher);
 
-  void Run();
+  UpdateOutcome Run();
 
  private:
   bool Failed() const;
@@ -43,12 +54,13 @@ class UpdateSequence {
   bool FetchPackage(const std::string& name, int32_t version, bool useUpdateServer);
   void CloseDisplay();
   void RecordInstalledVersions();
-  void End();
+  // True when the game was started.
+  bool End();
 
   Launcher& m_launcher;
   LauncherState& m_state;
   Settings& m_settings;
-  LauncherView& m_view;
+  DownloadDisplay& m_display;
   int m_currentUpdate = 1;
   int m_updateCount = 0;
 };

@@ -2,18 +2,19 @@
 
 namespace vrh {
 
-void QuietWait(Worker& worker, LauncherView& view) {
+void QuietWait(Worker& worker, EventPump& pump) {
   worker.start();
-  while (!worker.IsDone()) view.Sleep(kWorkerPoll);
+  while (!worker.IsDone()) pump.Sleep(kWorkerPoll);
 }
 
-void ProgressWait(Worker& worker, const TransferProgress& progress, LauncherView& view) {
+void ProgressWait(Worker& worker, const TransferProgress& progress, DownloadDisplay& display,
+                  NegativeTotal negative, EventPump& pump) {
   worker.start();
   while (!worker.IsDone()) {
-    view.ShowDownloadProgress(progress.BytesReceived.load(std::memory_order_relaxed),
-                              progress.BytesTotal.load(std::memory_order_relaxed));
-    view.ProcessPendingEvents();
-    view.Sleep(kWorkerPoll);
+    display.ShowDownloadProgress(progress.BytesReceived.load(std::memory_order_relaxed),
+                                 progress.BytesTotal.load(std::memory_order_relaxed), negative);
+    pump.ProcessPendingEvents();
+    pump.Sleep(kWorkerPoll);
   }
 }
 

@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-#include "app/LauncherView.h"
+#include "app/DownloadDisplay.h"
+#include "app/EventPump.h"
 #include "net/Transfer.h"
 #include "net/Worker.h"
 
@@ -13,10 +14,11 @@ inline constexpr std::chrono::milliseconds kWorkerPoll{100};
 
 // Starts the worker and sleeps between polls until it is done; the window does not react
 // meanwhile. The caller destroys the worker before it reads the results.
-void QuietWait(Worker& worker, LauncherView& view);
+void QuietWait(Worker& worker, EventPump& pump);
 
 // Starts the worker and, until it is done, shows its progress, lets the window handle its
 // events and sleeps, at each poll.
-void ProgressWait(Worker& worker, const TransferProgress& progress, LauncherView& view);
+void ProgressWait(Worker& worker, const TransferProgress& progress, DownloadDisplay& display,
+                  NegativeTotal negative, EventPump& pump);
 
 }  // namespace vrh

@@ -31,4 +31,7 @@ void WaitForProcessEndByPolling(int processId, std::chrono::milliseconds interva
 // The full path of the running program.
 std::filesystem::path OwnExecutablePath();
 
+// The running program's process id.
+int OwnProcessId();
+
 }  // namespace vrh

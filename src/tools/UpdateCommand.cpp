@@ -2,19 +2,15 @@
 
 #include <CLI/CLI.hpp>
 
-#include <exception>
 #include <filesystem>
-#include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/Clock.h"
-#include "app/GameLaunch.h"
 #include "app/Launcher.h"
-#include "app/TerminalView.h"
-#include "app/UpdateSequence.h"
+#include "app/ProgramEntry.h"
 #include "core/LauncherState.h"
+#include "tools/TerminalView.h"
 
 namespace vrh::tools {
 namespace {
@@ -27,23 +23,9 @@ struct UpdateOptions {
   bool downloadPatch = false;
 };
 
-// Runs start-up and one update sequence; whether it ended in the game (or where it would start).
-bool RunUpdate(LauncherState& state, TerminalView& view, bool noLaunch) {
-  Launcher launcher(state, view);
-  if (noLaunch) {
-    launcher.gameStarter = [](Launcher& stopped) {
-      stopped.View().ShowMessage("The game would start now (--no-launch).");
-      return true;
-    };
-  }
-  bool gameStarted = false;
-  const auto startGame = launcher.gameStarter;
-  launcher.gameStarter = [&gameStarted, startGame](Launcher& starting) {
-    gameStarted = startGame(starting);
-    return gameStarted;
-  };
-  UpdateSequence(launcher).Run();
-  return gameStarted;
+bool AnnounceGame(Launcher& launcher) {
+  launcher.Messages().ShowMessage("The game would start now (--no-launch).");
+  return true;
 }
 
 int Update(const UpdateOptions& options) {
@@ -54,16 +36,12 @@ int Update(const UpdateOptions& options) {
   if (options.yes || options.no) answers.yesNo = options.yes;
   answers.downloadPatch = options.downloadPatch;
   TerminalView view(clock, answers);
-  bool gameStarted = false;
-  try {
-    gameStarted = RunUpdate(state, view, options.noLaunch);
-  } catch (const std::exception& error) {
-    std::cerr << "vrhtool: " << error.what() << "\n";
-  }
-  ExitCleanUp(state);
-  if (state.ErrorStatus != ErrorStatus::esNoError) return static_cast<int>(state.ErrorStatus);
-  // Without a failed step, a newer launcher means the run ended in its restart.
-  return gameStarted || state.NewLauncherAvailable ? 0 : kGameNotStarted;
+  EntryOptions entry{
+      .body = EntryBody::kUpdateSequence, .gameStarter = {}, .errorPrefix = "vrhtool: "};
+  if (options.noLaunch) entry.gameStarter = AnnounceGame;
+  const UpdateOutcome outcome = RunLauncher(state, view, entry).update;
+  if (outcome.status != ErrorStatus::esNoError) return static_cast<int>(outcome.status);
+  return outcome.gameStarted || outcome.launcherReplaced ? 0 : kGameNotStarted;
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 namespace vrh::test {
 
 // A scripted player: answers from queues, records every call as a line of text. The polls of a
-// wait (ShowDownloadProgress, ProcessPendingEvents, 100 ms sleeps) are counted, not recorded,
-// so the record shows what the player sees in order.
+// wait (SetProgress, ProcessPendingEvents, 100 ms sleeps) are counted, not recorded, so the
+// record shows what the player sees in order.
 class FakeView : public LauncherView {
  public:
   static constexpr std::chrono::milliseconds kPoll{100};
@@ -28,9 +28,10 @@ class FakeView : public LauncherView {
   std::vector<std::string> calls;
   std::vector<std::string> errorDialogLines;
   int progressCalls = 0;
+  DownloadProgress lastProgress;
   int pendingEventCalls = 0;
   int polls = 0;
-  bool displayUp = false;
+  int eventLoops = 0;
   bool closed = false;
   // Called after each recorded call, to look at the files at that moment.
   std::function<void(const std::string& call)> onCall;
@@ -42,26 +43,22 @@ class FakeView : public LauncherView {
 
   void ShowMessage(const std::string& text) override { Record("ShowMessage(" + text + ")"); }
 
-  void StartDownloadDisplay(int count, const std::string& title,
-                            const std::string& source) override {
-    displayUp = true;
-    Record("StartDownloadDisplay(" + std::to_string(count) + ", " + title + ", " + source + ")");
+  void ShowPanel(int count, const std::string& title, const std::string& source) override {
+    Record("ShowPanel(" + std::to_string(count) + ", " + title + ", " + source + ")");
   }
-  void SetDownloadTitle(const std::string& title) override {
-    Record("SetDownloadTitle(" + title + ")");
-  }
-  void SetDownloadSource(const std::string& source) override {
-    Record("SetDownloadSource(" + source + ")");
-  }
+  void SetTitle(const std::string& title) override { Record("SetTitle(" + title + ")"); }
+  void SetSource(const std::string& source) override { Record("SetSource(" + source + ")"); }
   void SetCurrentUpdate(int number) override {
     Record("SetCurrentUpdate(" + std::to_string(number) + ")");
   }
-  void ShowDownloadProgress(int32_t, int32_t) override { ++progressCalls; }
-  void EndDownloadDisplay(const std::string& text) override {
-    displayUp = false;
-    Record("EndDownloadDisplay(" + text + ")");
+  void SetProgress(const DownloadProgress& progress) override {
+    ++progressCalls;
+    lastProgress = progress;
   }
-  bool IsDownloadDisplayUp() const override { return displayUp; }
+  void ShowClosingLine(const std::string& text) override {
+    Record("ShowClosingLine(" + text + ")");
+  }
+  void HideProgressParts() override { Record("HideProgressParts"); }
 
   bool AskYesNo(const std::string& question) override {
     const bool yes = Take(yesNoAnswers, false);
@@ -106,6 +103,7 @@ class FakeView : public LauncherView {
   void OpenDocument(const std::string& address) override {
     Record("OpenDocument(" + address + ")");
   }
+  void RunEventLoop(Launcher&) override { ++eventLoops; }
 
   void ProcessPendingEvents() override { ++pendingEventCalls; }
   // A poll gives the worker's thread the processor for a moment instead of waiting the interval.

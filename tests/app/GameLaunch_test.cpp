@@ -46,8 +46,13 @@ TEST(PlayGameClickTest, ActsOnlyWhileOnlineAndIdleAndFollowsTheNewsMode) {
     program.state.NewsMode = c.newsMode;
     program.state.NewsCaption = "Tonight";
     program.state.NewsHtml = "<b>war</b>";
-    program.view.displayUp = c.displayUp;
-    btnPlayGameClick(program.Start(), c.playStatus);
+    Launcher& launcher = program.Start();
+    launcher.Play().first = c.playStatus;
+    if (c.displayUp) {
+      launcher.Display().StartDownloadDisplay(1, "title", "source");
+      program.view.calls.clear();
+    }
+    btnPlayGameClick(launcher);
     EXPECT_EQ(program.view.calls, c.calls) << c.playStatus << " mode " << c.newsMode;
   }
 }

@@ -82,8 +82,8 @@ class Rig {
     program.emplace(deployment);
     if (prepare) prepare(*program);
     Launcher& launcher = program->Start();
-    launcher.gameStarter = [](Launcher& l) {
-      static_cast<test::FakeView&>(l.View()).Record("LaunchGame");
+    launcher.gameStarter = [this](Launcher&) {
+      program->view.Record("LaunchGame");
       return true;
     };
     return launcher;
@@ -220,15 +220,16 @@ TEST(UpdateSequenceTest, InstallsEachMissingPatchInTurnThenOffersTheNews) {
     SetVersions(program, 3, 1);
     program.view.yesNoAnswers = {true};
     program.view.onCall = [&program, &versionFileAtEachUpdate](const std::string& call) {
-      if (call.starts_with("SetCurrentUpdate") || call.starts_with("EndDownloadDisplay")) {
+      if (call.starts_with("SetCurrentUpdate") || call.starts_with("ShowClosingLine")) {
         versionFileAtEachUpdate.push_back(ReadFile(program.dir / "vrh.dat"));
       }
     };
   };
   UpdateSequence(rig.Start(std::nullopt)).Run();
-  Check(rig, {{"StartDownloadDisplay(3, " + kDataTitle + ", Web.Example)", "SetCurrentUpdate(1)",
-               "SetCurrentUpdate(2)", "SetCurrentUpdate(3)", "EndDownloadDisplay()",
-               kNews + " -> Yes", "ShowUpdateNewsPage(<WEB>update_news.html)", "LaunchGame"},
+  Check(rig, {{"ShowPanel(3, " + kDataTitle + ", Web.Example)", "SetCurrentUpdate(1)",
+               "SetCurrentUpdate(2)", "SetCurrentUpdate(3)", "ShowClosingLine(Download Complete)",
+               "HideProgressParts", kNews + " -> Yes", "ShowUpdateNewsPage(<WEB>update_news.html)",
+               "LaunchGame"},
               {{"AUI/LAST_DOWNLOAD", "WEB.EXAMPLE"},
                {"AUI/CAN_DOWNLOAD_FILES", "TRUE"},
                {"CLIENT_VERSION/CURRENT_VERSION", "6"},
@@ -262,9 +263,10 @@ TEST(UpdateSequenceTest, APatchMissingOnTheWebServerComesFromTheUpdateServer) {
     };
   };
   UpdateSequence(rig.Start(std::nullopt)).Run();
-  Check(rig, {{"StartDownloadDisplay(3, " + kDataTitle + ", Web.Example)", "SetCurrentUpdate(1)",
-               "SetCurrentUpdate(2)", "SetDownloadSource(Update.Example)", "SetCurrentUpdate(2)",
-               "SetCurrentUpdate(3)", "EndDownloadDisplay()", kNews + " -> No", "LaunchGame"},
+  Check(rig, {{"ShowPanel(3, " + kDataTitle + ", Web.Example)", "SetCurrentUpdate(1)",
+               "SetCurrentUpdate(2)", "SetSource(Update.Example)", "SetCurrentUpdate(2)",
+               "SetCurrentUpdate(3)", "ShowClosingLine(Download Complete)", "HideProgressParts",
+               kNews + " -> No", "LaunchGame"},
               {{"AUI/LAST_DOWNLOAD", "UPDATE.EXAMPLE"},
                {"AUI/CAN_DOWNLOAD_FILES", "TRUE"},
                {"AUI/NUM_FAILED_DOWNLOAD_NEW_FILES", "0"}},
@@ -285,9 +287,9 @@ TEST(UpdateSequenceTest, OnlyTheClientCodeOutOfDate) {
   rig.Publish(rig.updateRepo, "vrhc3.ecd", client);
   rig.prepare = [](test::ProgramDirFixture& program) { SetVersions(program, 2, 1); };
   UpdateSequence(rig.Start(std::nullopt)).Run();
-  Check(rig, {{"StartDownloadDisplay(1, " + kDataTitle + ", Web.Example)",
-               "SetDownloadTitle(" + kClientTitle + ")", "SetCurrentUpdate(1)",
-               "EndDownloadDisplay()", kNews + " -> No", "LaunchGame"},
+  Check(rig, {{"ShowPanel(1, " + kDataTitle + ", Web.Example)", "SetTitle(" + kClientTitle + ")",
+               "SetCurrentUpdate(1)", "ShowClosingLine(Download Complete)", "HideProgressParts",
+               kNews + " -> No", "LaunchGame"},
               {{"AUI/LAST_DOWNLOAD", "WEB.EXAMPLE"},
                {"AUI/CAN_DOWNLOAD_CLIENT_CODE", "TRUE"},
                {"AUI/NUM_FAILED_CLIENT_DOWNLOAD", "0"},
@@ -309,10 +311,10 @@ TEST(UpdateSequenceTest, ClientCodeFailingFromBothSources) {
                      {protocol::kLatestVersion, Latest({{"vrh", 2}, {"vrhc", 2}})},
                      {protocol::kFetchPackage, Hangs()}}))
       .Run();
-  Check(rig, {{"StartDownloadDisplay(1, " + kDataTitle + ", Web.Example)",
-               "SetDownloadTitle(" + kClientTitle + ")", "SetCurrentUpdate(1)",
-               "SetCurrentUpdate(1)", "EndDownloadDisplay(Failed to download needed files)",
-               "ShowUpdaterErrorDialog -> Cancel", "LaunchGame"},
+  Check(rig, {{"ShowPanel(1, " + kDataTitle + ", Web.Example)", "SetTitle(" + kClientTitle + ")",
+               "SetCurrentUpdate(1)", "SetCurrentUpdate(1)",
+               "ShowClosingLine(Failed to download needed files)", "Sleep(500)",
+               "HideProgressParts", "ShowUpdaterErrorDialog -> Cancel", "LaunchGame"},
               {{"AUI/LAST_DOWNLOAD", "COULD_NOT_DOWNLOAD"},
                {"AUI/NUM_FAILED_CLIENT_DOWNLOAD", "3"},
                {"AUI/CAN_DOWNLOAD_FILES", "TRUE"},
@@ -331,7 +333,7 @@ TEST(UpdateSequenceTest, LatestDataVersionLowerThanInstalled) {
   rig.Publish(rig.webRepo, "vrhc1.ecd", ClientCode(1));
   rig.prepare = [](test::ProgramDirFixture& program) { SetVersions(program, 5, 0); };
   UpdateSequence(rig.Start(std::nullopt)).Run();
-  Check(rig, {{"SetDownloadTitle(" + kClientTitle + ")", "SetCurrentUpdate(1)", "LaunchGame"},
+  Check(rig, {{"SetTitle(" + kClientTitle + ")", "SetCurrentUpdate(1)", "LaunchGame"},
               {{"LATEST_CLIENT_VERSION/CURRENT_VERSION", "3"},
                {"CLIENT_VERSION/CURRENT_VERSION", "5"},
                {"AUI/CAN_DOWNLOAD_FILES", "TRUE"},
@@ -403,10 +405,12 @@ TEST_F(SelfReplacementTest, ANewerServerLauncherIsDownloadedAndTheSwapperStarted
       WriteFile(program.dir / "vrh.exe", test::VersionedProgram(local));
       InstallSwapper(program, swapper);
     };
-    UpdateSequence(row.Start(std::nullopt)).Run();
-    Check(row, {{"StartDownloadDisplay(1, Downloading latest VRH.exe file, Web.Example)",
-                 "EndDownloadDisplay()", "ShowMessage(" + std::string(kRestartMessage) + ")",
-                 "CloseMainWindow"},
+    const UpdateOutcome outcome = UpdateSequence(row.Start(std::nullopt)).Run();
+    EXPECT_TRUE(outcome.launcherReplaced);
+    EXPECT_FALSE(outcome.gameStarted);
+    Check(row, {{"ShowPanel(1, Downloading latest VRH.exe file, Web.Example)",
+                 "ShowClosingLine(Download Complete)", "HideProgressParts",
+                 "ShowMessage(" + std::string(kRestartMessage) + ")", "CloseMainWindow"},
                 {{"AUI/LAST_DOWNLOAD", "WEB.EXAMPLE"},
                  {"AUI/DOWNLOADED_EXE", "TRUE"},
                  {"AUI/NUM_FAILED_EXE_DOWNLOADS", "0"},
@@ -426,7 +430,9 @@ TEST_F(SelfReplacementTest, AnEqualOrNewerLocalLauncherStays) {
     row.prepare = [&](test::ProgramDirFixture& program) {
       WriteFile(program.dir / "vrh.exe", test::VersionedProgram(local));
     };
-    UpdateSequence(row.Start(std::nullopt)).Run();
+    const UpdateOutcome outcome = UpdateSequence(row.Start(std::nullopt)).Run();
+    EXPECT_TRUE(outcome.gameStarted);
+    EXPECT_FALSE(outcome.launcherReplaced);
     Check(row, {{"LaunchGame"}, {{"AUI/DOWNLOADED_EXE", "<absent>"}}});
     EXPECT_FALSE(std::filesystem::exists(row.program->dir / "VRH"));
   }
@@ -445,9 +451,9 @@ TEST_F(SelfReplacementTest, DownloadFailingFromBothSources) {
                      {protocol::kLauncherVersion, Reply(LauncherVersion(1, 2, 0, 5))},
                      {protocol::kFetchLauncher, Hangs()}}))
       .Run();
-  Check(row, {{"StartDownloadDisplay(1, Downloading latest VRH.exe file, Web.Example)",
-               "SetDownloadSource(Update.Example)", "EndDownloadDisplay(Failed To Download)",
-               "ShowUpdaterErrorDialog -> Cancel", "LaunchGame"},
+  Check(row, {{"ShowPanel(1, Downloading latest VRH.exe file, Web.Example)",
+               "SetSource(Update.Example)", "ShowClosingLine(Failed To Download)", "Sleep(500)",
+               "HideProgressParts", "ShowUpdaterErrorDialog -> Cancel", "LaunchGame"},
               {{"AUI/LAST_DOWNLOAD", "COULD_NOT_DOWNLOAD"},
                {"AUI/NUM_FAILED_EXE_DOWNLOADS", "2"},
                {"AUI/DOWNLOADED_EXE", "<absent>"},

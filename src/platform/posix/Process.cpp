@@ -95,4 +95,8 @@ std::filesystem::path OwnExecutablePath() {
   return std::filesystem::read_symlink("/proc/self/exe");
 }
 
+int OwnProcessId() {
+  return static_cast<int>(getpid());
+}
+
 }  // namespace vrh

@@ -8,7 +8,7 @@
 #include "app/Clock.h"
 #include "app/LauncherView.h"
 
-namespace vrh {
+namespace vrh::tools {
 
 // The launcher's view on a terminal, for `vrhtool update`: the download display as a progress
 // line on the error stream (redrawn in place on a terminal, left out otherwise), messages and
@@ -24,14 +24,13 @@ class TerminalView : public LauncherView {
   TerminalView(Clock& clock, Answers answers, std::FILE* in = stdin, std::FILE* out = stderr);
 
   void ShowMessage(const std::string& text) override;
-  void StartDownloadDisplay(int count, const std::string& title,
-                            const std::string& source) override;
-  void SetDownloadTitle(const std::string& title) override;
-  void SetDownloadSource(const std::string& source) override;
+  void ShowPanel(int count, const std::string& title, const std::string& source) override;
+  void SetTitle(const std::string& title) override;
+  void SetSource(const std::string& source) override;
   void SetCurrentUpdate(int number) override;
-  void ShowDownloadProgress(int32_t received, int32_t total) override;
-  void EndDownloadDisplay(const std::string& text) override;
-  bool IsDownloadDisplayUp() const override { return m_displayUp; }
+  void SetProgress(const DownloadProgress& progress) override;
+  void ShowClosingLine(const std::string& text) override;
+  void HideProgressParts() override { m_panelShown = false; }
   bool AskYesNo(const std::string& question) override;
   UpdaterErrorResult ShowUpdaterErrorDialog(
       const std::vector<std::string>& lines,
@@ -46,6 +45,8 @@ class TerminalView : public LauncherView {
   // The tool ends when the update sequence returns.
   void CloseMainWindow() override {}
   void OpenDocument(const std::string& address) override;
+  // The tool runs the update sequence instead.
+  void RunEventLoop(Launcher&) override {}
   void ProcessPendingEvents() override { std::fflush(m_out); }
   void Sleep(std::chrono::milliseconds duration) override { m_clock.Sleep(duration); }
 
@@ -62,7 +63,8 @@ class TerminalView : public LauncherView {
   std::FILE* m_in;
   std::FILE* m_out;
   bool m_interactive;
-  bool m_displayUp = false;
+  // Whether the panel's headings are shown: they are printed only then.
+  bool m_panelShown = false;
   bool m_progressDrawn = false;
   std::string m_lastHeading;
   int m_current = 1;
@@ -77,4 +79,4 @@ class TerminalView : public LauncherView {
 // The figures of a progress line: "45% 1.2 MB of 2.6 MB, 300.0 KB/s, 5 s left".
 std::string ProgressFigures(int64_t received, int64_t total, double seconds);
 
-}  // namespace vrh
+}  // namespace vrh::tools

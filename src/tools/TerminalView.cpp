@@ -1,15 +1,14 @@
-#include "app/TerminalView.h"
-
-#include <unistd.h>
+#include "tools/TerminalView.h"
 
 #include <array>
 #include <cmath>
 
-namespace vrh {
+#include "platform/Terminal.h"
+
+namespace vrh::tools {
 namespace {
 
 constexpr int kBarWidth = 30;
-constexpr std::chrono::milliseconds kClosingPause{500};
 
 std::string Bytes(int64_t bytes) {
   constexpr std::array<const char*, 4> kUnits = {"B", "KB", "MB", "GB"};
@@ -22,10 +21,6 @@ std::string Bytes(int64_t bytes) {
   char text[32];
   std::snprintf(text, sizeof text, unit == 0 ? "%.0f %s" : "%.1f %s", value, kUnits[unit]);
   return text;
-}
-
-bool IsTerminal(std::FILE* file) {
-  return isatty(fileno(file)) == 1;
 }
 
 }  // namespace
@@ -52,9 +47,8 @@ void TerminalView::ShowMessage(const std::string& text) {
   Line(text);
 }
 
-void TerminalView::StartDownloadDisplay(int count, const std::string& title,
-                                        const std::string& source) {
-  m_displayUp = true;
+void TerminalView::ShowPanel(int count, const std::string& title, const std::string& source) {
+  m_panelShown = true;
   m_count = count;
   m_current = 1;
   m_title = title;
@@ -62,24 +56,26 @@ void TerminalView::StartDownloadDisplay(int count, const std::string& title,
   ShowHeading();
 }
 
-void TerminalView::SetDownloadTitle(const std::string& title) {
+void TerminalView::SetTitle(const std::string& title) {
   m_title = title;
 }
 
-void TerminalView::SetDownloadSource(const std::string& source) {
+void TerminalView::SetSource(const std::string& source) {
   m_source = source;
-  if (m_displayUp) ShowHeading();
+  if (m_panelShown) ShowHeading();
 }
 
 void TerminalView::SetCurrentUpdate(int number) {
   m_current = number;
   m_started = m_clock.Now();
   m_lastReceived = 0;
-  if (m_displayUp) ShowHeading();
+  if (m_panelShown) ShowHeading();
 }
 
 // Redrawn in place on a terminal; a log gets the heading lines only.
-void TerminalView::ShowDownloadProgress(int32_t received, int32_t total) {
+void TerminalView::SetProgress(const DownloadProgress& progress) {
+  const int32_t received = progress.received;
+  const int32_t total = progress.total;
   if (received < m_lastReceived) m_started = m_clock.Now();
   m_lastReceived = received;
   if (!m_interactive) return;
@@ -95,10 +91,8 @@ void TerminalView::ShowDownloadProgress(int32_t received, int32_t total) {
   m_progressDrawn = true;
 }
 
-void TerminalView::EndDownloadDisplay(const std::string& text) {
-  m_displayUp = false;
-  Line(text.empty() ? "Download Complete" : text);
-  if (!text.empty()) m_clock.Sleep(kClosingPause);
+void TerminalView::ShowClosingLine(const std::string& text) {
+  Line(text);
 }
 
 bool TerminalView::AskYesNo(const std::string& question) {
@@ -174,4 +168,4 @@ std::string TerminalView::Heading() const {
          ": " + m_title + " (" + m_source + ")";
 }
 
-}  // namespace vrh
+}  // namespace vrh::tools

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "app/LauncherView.h"
+#include "app/UpdateSequence.h"
+#include "core/LauncherState.h"
+
+namespace vrh {
+
+class Launcher;
+
+// What runs between the start-up and the exit clean-up.
+enum class EntryBody {
+  // The main window's event loop (LauncherView::RunEventLoop) until the window closes.
+  kEventLoop,
+  // One update sequence at once, for programs without a window.
+  kUpdateSequence,
+};
+
+struct EntryOptions {
+  EntryBody body = EntryBody::kEventLoop;
+  // Where the game starts; LaunchGame when empty.
+  std::function<bool(Launcher&)> gameStarter;
+  // Put before the text of an exception that is printed.
+  std::string errorPrefix;
+};
+
+struct EntryResult {
+  // The launcher's exit status: 0 after a normal end, also after a failed start-up.
+  int exitStatus = 0;
+  // False when the start-up failed: nothing was shown.
+  bool startedUp = false;
+  // How the update sequence ended (EntryBody::kUpdateSequence). When it stopped on an
+  // exception: the status it had reached, and nothing started.
+  UpdateOutcome update;
+};
+
+// The program entry of every launcher: the start-up on state.ProgramDir (Launcher's
+// constructor), the body, then ExitCleanUp. An exception leaving the start-up or the body is
+// printed on errors (the prefix and its text, one line) and dropped, so a failed start-up ends
+// without a window and with the clean-up. The Exit button ends the process at once instead,
+// without returning here.
+EntryResult RunLauncher(LauncherState& state, LauncherView& view, const EntryOptions& options,
+                        std::FILE* errors = stderr);
+
+}  // namespace vrh
