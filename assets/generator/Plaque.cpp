@@ -104,7 +104,7 @@ void Plaque::PaintBody(QPainter& painter, bool lit) const {
   if (lit) {
     QRadialGradient fire(m_face.center(), m_face.width() * 0.55);
     const QColor core = m_kind == Kind::kPlay   ? QColor(255, 120, 40, 150)
-                        : m_kind == Kind::kExit ? QColor(255, 90, 30, 90)
+                        : m_kind == Kind::kExit ? QColor(255, 90, 30, 55)
                                                 : QColor(255, 170, 70, 64);
     fire.setColorAt(0, core);
     fire.setColorAt(1, QColor(core.red(), core.green(), core.blue(), 25));
@@ -178,8 +178,8 @@ void Plaque::PaintCaption(QPainter& painter, bool lit) const {
     gold.setColorAt(0, QColor(236, 236, 242));
     gold.setColorAt(1, QColor(150, 152, 166));
   } else if (m_kind == Kind::kExit) {
-    gold.setColorAt(0, QColor(255, 232, 190));
-    gold.setColorAt(1, QColor(255, 130, 60));
+    gold.setColorAt(0, QColor(255, 248, 226));
+    gold.setColorAt(1, QColor(255, 196, 120));
   } else if (lit) {
     gold.setColorAt(0, QColor(255, 255, 236));
     gold.setColorAt(1, QColor(255, 206, 110));

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Backdrop.h"
+#include "Icon.h"
 #include "ImageFilters.h"
 #include "SkinLayout.h"
 #include "Title.h"
@@ -36,7 +37,8 @@ double DistanceOutside(const QRectF& rect, QPointF point) {
 
 }  // namespace
 
-SkinPainter::SkinPainter() : m_backdrop(Backdrop::Paint()), m_background(Compose(0)) {}
+SkinPainter::SkinPainter()
+    : m_backdrop(Backdrop::Paint()), m_crest(Icon::Paint()), m_background(Compose(0)) {}
 
 Plaque SkinPainter::PlaqueOf(int tag) {
   const Plaque::Kind kind = tag == kPlayTag   ? Plaque::Kind::kPlay
@@ -50,6 +52,9 @@ QImage SkinPainter::Compose(int litTag) const {
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   Title::Paint(painter, QPointF(436, 52), 60);
+  // The game's crest on the tower, beside the first menu plaque.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRectF(34, 15, 40, 40), m_crest);
   for (int tag = 1; tag <= static_cast<int>(kSkinButtons.size()); ++tag) {
     PlaqueOf(tag).Paint(painter, tag == litTag);
   }

@@ -25,6 +25,7 @@ class SkinPainter {
   static Plaque PlaqueOf(int tag);
 
   QImage m_backdrop;
+  QImage m_crest;
   QImage m_background;
 };
 
