@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vrh::ui {
+
+// The window's message and confirmation boxes. Tests answer them instead, so that no offscreen
+// test ever waits in a modal loop.
+class ModalBoxes {
+ public:
+  virtual ~ModalBoxes() = default;
+  // A message with an OK button; returns when it was closed.
+  virtual void Inform(QWidget* owner, const QString& text) = 0;
+  // A question with the buttons Yes and No; true for Yes.
+  virtual bool Confirm(QWidget* owner, const QString& text) = 0;
+};
+
+// Qt's message boxes, titled "Varnholt".
+class SystemModalBoxes final : public ModalBoxes {
+ public:
+  void Inform(QWidget* owner, const QString& text) override;
+  bool Confirm(QWidget* owner, const QString& text) override;
+};
+
+}  // namespace vrh::ui

@@ -1,0 +1,63 @@
+// vrh.exe, the launcher a player starts: the main window, then the four windows the launcher
+// reuses, all hidden but the main window; the start-up, the event loop until the main window
+// closes, and the exit clean-up. It reads no command-line arguments. An exception that ends the
+// start-up is printed on standard error and no window appears.
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "app/Clock.h"
+#include "app/Launcher.h"
+#include "app/ProgramEntry.h"
+#include "core/LauncherState.h"
+#include "platform/Process.h"
+#include "platform/TerminationRequest.h"
+#include "ui/DesktopOpener.h"
+#include "ui/ModalBoxes.h"
+#include "ui/LauncherWindows.h"
+
+namespace vrh::ui {
+namespace {
+
+constexpr const char* kErrorPrefix = "vrh.exe: ";
+
+int Run(const std::filesystem::path& programDir) {
+  LauncherState state(programDir, Deployment::Load(programDir));
+  SystemClock clock;
+  SystemDesktopOpener opener;
+  SystemModalBoxes boxes;
+  LauncherWindows windows(programDir,
+                          {clock, opener, boxes, [](int status) { std::_Exit(status); }});
+  TfrmMain& main = windows.Main();
+
+  // Asked to end (a session's logout, Ctrl-C on a terminal): close the window the usual way.
+  std::unique_ptr<QSocketNotifier> termination;
+  if (const int fd = TerminationRequestFd(); fd >= 0) {
+    termination = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(termination.get(), &QSocketNotifier::activated, &main, [&] {
+      termination->setEnabled(false);
+      main.CloseMainWindow();
+    });
+  }
+
+  EntryOptions options;
+  options.errorPrefix = kErrorPrefix;
+  return RunLauncher(state, main, options).exitStatus;
+}
+
+}  // namespace
+}  // namespace vrh::ui
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  try {
+    return vrh::ui::Run(vrh::ProgramDirOf(vrh::OwnExecutablePath()));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s%s\n", vrh::ui::kErrorPrefix, error.what());
+    return EXIT_SUCCESS;
+  }
+}

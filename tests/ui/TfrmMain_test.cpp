@@ -1,0 +1,264 @@
+#include "ui/TfrmMain.h"
+
+#include <QTimer>
+
+#include <atomic>
+#include <climits>
+
+#include "app/ClientCode.h"
+#include "app/DownloadDisplay.h"
+#include "app/Launcher.h"
+#include "core/LauncherState.h"
+#include "server/ReferenceServer.h"
+#include "support/ScriptedPeer.h"
+#include "ui/LocalServer.h"
+#include "ui/WindowFixture.h"
+
+namespace vrh::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DownloadPanelTest : public test::WindowFixture {
+ protected:
+  DownloadDisplay display{window, window};
+};
+
+TEST_F(DownloadPanelTest, StartShowsTheHeadingTheCountsTheLinesAndAnEmptyBar) {
+  display.StartDownloadDisplay(3, "Downloading latest client code", "Source: web");
+
+  for (const char* shown : {"imgStatus", "lblDownloadingUpdate", "lblCurrentUpdate", "lblOf",
+                            "lblNumUpdates", "lblHelp2", "lblHelp3", "imgDownloadBarBg",
+                            "imgDownloadBar", "lblPercentFinished"}) {
+    EXPECT_TRUE(Visible(shown)) << shown;
+  }
+  EXPECT_EQ(TextOf("lblDownloadingUpdate"), "Downloading Update ");
+  EXPECT_EQ(TextOf("lblCurrentUpdate"), "1");
+  EXPECT_EQ(TextOf("lblNumUpdates"), "3");
+  EXPECT_EQ(TextOf("lblHelp1"), "");
+  EXPECT_EQ(TextOf("lblHelp2"), "Downloading latest client code");
+  EXPECT_EQ(TextOf("lblHelp3"), "Source: web");
+  EXPECT_EQ(TextOf("lblHelp4"), "");
+  EXPECT_EQ(TextOf("lblPercentFinished"), "0%");
+  // The bar keeps its width until the first progress; the percentage lies over the bar.
+  EXPECT_EQ(Child("imgDownloadBar")->width(), 15);
+  EXPECT_EQ(window.childAt(QPoint(220, 266)), Child("lblPercentFinished"));
+}
+
+TEST_F(DownloadPanelTest, TheBarAndThePercentageFollowTheCounts) {
+  struct Case {
+    int32_t received;
+    int32_t total;
+    int width;
+    const char* percent;
+  };
+  const Case cases[] = {
+      {2, 0, 600, "200%"},
+      {150000, 300000, 150, "50%"},
+      {299999, 300000, 299, "99%"},
+      {300000, 300000, 300, "100%"},
+      {0, 300000, 0, "0%"},
+  };
+  display.StartDownloadDisplay(1, "title", "source");
+  for (const Case& c : cases) {
+    display.ShowDownloadProgress(c.received, c.total, NegativeTotal::kAsIs);
+    EXPECT_EQ(Child("imgDownloadBar")->width(), c.width) << c.received << " of " << c.total;
+    EXPECT_EQ(TextOf("lblPercentFinished"), c.percent) << c.received << " of " << c.total;
+  }
+}
+
+TEST_F(DownloadPanelTest, AHugeCountWithoutATotalIsDrawnWithinWhatAWidgetCanHold) {
+  display.StartDownloadDisplay(1, "title", "source");
+  display.ShowDownloadProgress(INT32_MAX, 0, NegativeTotal::kAsOne);
+
+  EXPECT_EQ(Child("imgDownloadBar")->width(), QWIDGETSIZE_MAX);
+  EXPECT_EQ(TextOf("lblPercentFinished"), "214748364700%");
+  EXPECT_FALSE(window.grab().isNull());
+}
+
+TEST_F(DownloadPanelTest, AClosingTextStaysHalfASecondThenTheProgressPartsGo) {
+  display.StartDownloadDisplay(2, "title", "source");
+  display.EndDownloadDisplay("Failed To Download");
+
+  EXPECT_EQ(clock.sleeps, std::vector{500ms});
+  EXPECT_TRUE(Visible("imgStatus"));
+  EXPECT_TRUE(Visible("lblHelp1"));
+  EXPECT_EQ(TextOf("lblHelp1"), "Failed To Download");
+  for (const char* gone : {"lblHelp2", "lblHelp3", "lblHelp4", "lblDownloadingUpdate",
+                           "lblCurrentUpdate", "lblOf", "lblNumUpdates", "imgDownloadBarBg",
+                           "imgDownloadBar", "lblPercentFinished"}) {
+    EXPECT_FALSE(Visible(gone)) << gone;
+  }
+}
+
+TEST_F(DownloadPanelTest, AnEmptyClosingTextReadsDownloadCompleteAtOnce) {
+  display.StartDownloadDisplay(1, "title", "source");
+  display.EndDownloadDisplay("");
+
+  EXPECT_TRUE(clock.sleeps.empty());
+  EXPECT_EQ(TextOf("lblHelp1"), "Download Complete");
+  EXPECT_TRUE(Visible("lblHelp1"));
+  EXPECT_FALSE(Visible("lblDownloadingUpdate"));
+}
+
+}  // namespace
+}  // namespace vrh::ui
+
+namespace vrh::ui {
+namespace {
+
+// The window attached to a launcher started on its program directory.
+class SkinTest : public test::WindowFixture {
+ protected:
+  static Deployment WebDeployment() {
+    Deployment deployment;
+    deployment.webHost = "www.example.test";
+    return deployment;
+  }
+
+  SkinTest() { window.Attach(launcher); }
+
+  std::vector<std::string> HoverImagesShown() {
+    std::vector<std::string> shown;
+    for (const SkinButton& button : kSkinButtons) {
+      if (Visible(button.hover)) shown.push_back(button.hover);
+    }
+    return shown;
+  }
+
+  LauncherState state{dir.path(), WebDeployment()};
+  Launcher launcher{state, window};
+};
+
+TEST_F(SkinTest, SixHighlightsShowAtFirst) {
+  EXPECT_EQ(HoverImagesShown(),
+            (std::vector<std::string>{"img_moLiveChat", "img_moAccountSignup",
+                                      "img_moRegisterAccount", "img_moGameForum",
+                                      "img_moProblems", "img_moClans"}));
+}
+
+TEST_F(SkinTest, TheAccountHelpLabelsTurnRedTogetherAndBackToLime) {
+  const auto colours = [this] {
+    std::vector<QColor> shown;
+    for (const char* name : {"lblForgot1", "lblForgot2", "lblForgot3"}) {
+      shown.push_back(Child(name)->palette().color(QPalette::WindowText));
+    }
+    return shown;
+  };
+  const QColor red(255, 0, 0);
+  const QColor lime(0, 255, 0);
+  EXPECT_EQ(colours(), std::vector({lime, lime, lime}));
+
+  Enter("lblForgot2");
+  EXPECT_EQ(colours(), std::vector({red, red, red}));
+  Leave("lblForgot2");
+  EXPECT_EQ(colours(), std::vector({lime, lime, lime}));
+}
+
+TEST_F(SkinTest, TheExitHighlightFollowsThePointerInAndOut) {
+  Enter("btnExit");
+  EXPECT_TRUE(Visible("img_moExit"));
+  Leave("btnExit");
+  EXPECT_FALSE(Visible("img_moExit"));
+}
+
+TEST_F(SkinTest, ExitEndsAtOnceAndTheWindowsToComeAnswerAsClosed) {
+  Click("btnLiveChat");
+  Click("btnProblems");
+  EXPECT_EQ(window.AskedWindows(), (QStringList{"TfrmChat", "TfrmProblems"}));
+  EXPECT_TRUE(window.isVisible());
+
+  EXPECT_TRUE(exits.empty());
+  Click("btnExit");
+  EXPECT_EQ(exits, std::vector{0});
+}
+
+}  // namespace
+}  // namespace vrh::ui
+
+namespace vrh::ui {
+namespace {
+
+// A web server that holds each request until released, then answers 404, so the update
+// server serves the package instead.
+class HeldWebServer {
+ public:
+  HeldWebServer()
+      : m_peer([this](vrh::test::PeerConnection& connection) {
+          connection.receiveHttpHead();
+          m_requested = true;
+          connection.waitFor([this] { return m_released.load(); });
+          connection.send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        }) {}
+  uint16_t Port() const { return m_peer.port(); }
+  bool Requested() const { return m_requested; }
+  void Release() { m_released = true; }
+
+ private:
+  std::atomic<bool> m_requested{false};
+  std::atomic<bool> m_released{false};
+  vrh::test::ScriptedPeer m_peer;
+};
+
+// The whole window as a player drives it: the event loop, Play Game, and a download during
+// which the player clicks Play Game again, closes the window and clicks Exit.
+class ReentryTest : public test::WindowFixture {
+ protected:
+  ReentryTest() {
+    vrh::test::WriteFile(patch / "data/patch1.txt", "patch 1");
+    vrh::test::WriteFile(repo / "vrh1.ecd", vrh::test::ClientCodePackage(patch.path(), ""));
+    server.start();
+    deployment.webHost = "127.0.0.1:" + std::to_string(web.Port());
+    deployment.updatePort = server.updatePort();
+    deployment.gamePort = server.gamePort();
+  }
+
+  vrh::test::TempDir repo;
+  vrh::test::TempDir patch;
+  HeldWebServer web;
+  server::ReferenceServer server{test::LocalServerOptions(repo.path(), 12)};
+  Deployment deployment;
+};
+
+TEST_F(ReentryTest, InputDuringADownloadNeitherStartsASecondRunNorClosesTheWindowUnderIt) {
+  LauncherState state(dir.path(), deployment);
+  Launcher launcher(state, window);
+  launcher.Play() = PlayStatus::Online();
+  int gameStarts = 0;
+  launcher.gameStarter = [&](Launcher& starting) {
+    ++gameStarts;
+    starting.Window().CloseMainWindow();
+    return true;
+  };
+  bool closedDuringDownload = false;
+  bool exitedAtOnce = false;
+  QTimer player;
+  int step = 0;
+  QObject::connect(&player, &QTimer::timeout, [&] {
+    if (step == 0) {
+      ++step;
+      Click("btnPlayGame");
+    } else if (step == 1 && web.Requested()) {
+      ++step;
+      Click("btnPlayGame");
+      window.close();
+      closedDuringDownload = !window.isVisible();
+      Click("btnExit");
+      exitedAtOnce = exits == std::vector{0};
+      web.Release();
+    }
+  });
+  player.start(1);
+
+  window.RunEventLoop(launcher);
+
+  EXPECT_EQ(step, 2);
+  EXPECT_FALSE(closedDuringDownload);
+  EXPECT_TRUE(exitedAtOnce);
+  EXPECT_EQ(gameStarts, 1);
+  EXPECT_EQ(vrh::test::ReadFile(dir / "data/patch1.txt"), "patch 1");
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace vrh::ui

@@ -1,0 +1,79 @@
+// vrh.exe as a player starts it: a copy in a fresh program directory, offscreen.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+namespace vrh {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A program directory holding a copy of the launcher and a deployment file for the ports given.
+class InstalledLauncher {
+ public:
+  explicit InstalledLauncher(const std::string& deployment) {
+    std::filesystem::copy_file(VRH_LAUNCHER_EXE, m_dir / "vrh.exe");
+    test::WriteFile(m_dir / "deployment.ini", "[DEPLOYMENT]\r\n" + deployment);
+  }
+  const std::filesystem::path& Dir() const { return m_dir.path(); }
+  std::filesystem::path operator/(const std::string& name) const { return m_dir / name; }
+  test::ChildProcess Start() const { return test::ChildProcess({(m_dir / "vrh.exe").string()}); }
+
+ private:
+  test::TempDir m_dir;
+};
+
+// Waits for condition, checking often, for as long as a child process is given.
+bool Eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + test::ChildProcess::kGuard;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+  return true;
+}
+
+TEST(VrhExeTest, AFirstStartCreatesItsFilesAndRunsUntilClosed) {
+  const InstalledLauncher launcher("GAME_PORT=1\r\n");
+
+  test::ChildProcess child = launcher.Start();
+  ASSERT_TRUE(Eventually([&] {
+    return test::ReadFile(launcher / "vrh.cfg").find("BUILD=") != std::string::npos;
+  }));
+
+  EXPECT_EQ(test::ReadFile(launcher / "vrh.dat"), std::string(4, '\0'));
+  EXPECT_EQ(test::ReadFile(launcher / "vrhc.dat"), std::string(4, '\0'));
+  EXPECT_TRUE(std::filesystem::is_directory(launcher / "Log"));
+  const std::string settings = test::ReadFile(launcher / "vrh.cfg");
+  std::string version = VRH_PROJECT_VERSION;  // "a.b.c.d" as the four EXE_VERSION values
+  for (const char* key : {"MAJOR_VERSION=", "MINOR_VERSION=", "RELEASE=", "BUILD="}) {
+    const std::string value = version.substr(0, version.find('.'));
+    version.erase(0, value.size() + 1);
+    EXPECT_NE(settings.find(std::string(key) + value + "\r\n"), std::string::npos) << settings;
+  }
+
+  child.signal(SIGTERM);
+  EXPECT_EQ(child.wait(), 0);
+}
+
+TEST(VrhExeTest, AShortDataVersionFileEndsTheStartUpWithoutAWindow) {
+  const InstalledLauncher launcher("GAME_PORT=1\r\n");
+  test::WriteFile(launcher / "vrh.dat", std::string(2, '\x05'));
+
+  test::ChildProcess child = launcher.Start();
+
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_EQ(test::ReadFile(launcher / "vrh.dat"), std::string(2, '\x05'));
+  EXPECT_FALSE(std::filesystem::exists(launcher / "vrh.cfg"));
+}
+
+}  // namespace
+}  // namespace vrh
