@@ -51,6 +51,13 @@ class BandPass {
   double m_x1 = 0, m_x2 = 0, m_y1 = 0, m_y2 = 0;
 };
 
+constexpr double kBounce = 0.019;  // seconds from the first contact to the second
+
+// The envelope of one contact: nothing before it, then an exponential decay.
+double Strike(double t, double decay) {
+  return t < 0 ? 0 : std::exp(-t / decay);
+}
+
 void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
@@ -67,8 +74,11 @@ std::vector<std::int16_t> ClickSound::Synthesise() {
     const double t = static_cast<double>(i) / kRate;
     const double attack = std::min(1.0, t / 0.0006);
     const double noise = grit.Next();
-    const double gritty = crack.Next(noise) * std::exp(-t / 0.006) * 1.6;
-    const double knock = body.Next(noise) * std::exp(-t / 0.014) * 1.1;
+    // The stone lands, bounces once and lands again, more softly.
+    const double hits = Strike(t, 0.006) + 0.35 * Strike(t - kBounce, 0.005);
+    const double gritty = crack.Next(noise) * hits * 1.6;
+    const double knock =
+        body.Next(noise) * (Strike(t, 0.014) + 0.3 * Strike(t - kBounce, 0.01)) * 1.1;
     const double ring =
         0.22 * std::sin(2 * std::numbers::pi * 1240 * t) * std::exp(-t / 0.018) +
         0.12 * std::sin(2 * std::numbers::pi * 2710 * t + 0.7) * std::exp(-t / 0.009);

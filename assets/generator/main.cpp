@@ -1,7 +1,10 @@
 #include <QDir>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 #include "ClickSound.h"
 #include "Icon.h"
@@ -14,6 +17,17 @@
 namespace {
 
 using namespace vrh::art;
+
+// Without the Liberation fonts Qt would quietly draw the captions in some other face.
+void RequireFonts() {
+  const QStringList families = QFontDatabase::families();
+  for (const char* family : {"Liberation Serif", "Liberation Sans"}) {
+    if (!families.contains(QString::fromLatin1(family))) {
+      throw std::runtime_error(std::string("the font ") + family +
+                               " is missing (Debian: fonts-liberation)");
+    }
+  }
+}
 
 void WriteSkin(const QDir& skin) {
   const SkinPainter painter;
@@ -48,6 +62,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
+    RequireFonts();
     const QDir assets(QString::fromLocal8Bit(argv[1]));
     if (argc == 3) {
       if (!Preview::Compose(QDir(assets.filePath("skin")))
