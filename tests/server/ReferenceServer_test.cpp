@@ -19,6 +19,7 @@
 #include "core/CStream.h"
 #include "core/UpdateProtocol.h"
 #include "platform/FileVersion.h"
+#include "platform/ServerProcess.h"
 #include "support/TempDir.h"
 #include "support/TestClient.h"
 
@@ -475,6 +476,11 @@ const std::string kEndlessHead = "GET /updates/vrh1.ecd HTTP/1.1\r\nX-Slow: ";
 const std::string kEndlessFrame = std::string("\x02\0\0\0\0\x04\0\0", 8) + "vr";
 
 TEST_F(ReferenceServerTest, AbusiveClientsDoNotHoldUpAnHonestOne) {
+  // Both ends of every connection live in this process.
+  constexpr uint64_t kFilesNeeded = 5000;
+  if (RaiseOpenFileLimit() < kFilesNeeded) {
+    GTEST_SKIP() << "needs " << kFilesNeeded << " open files; the hard limit is lower";
+  }
   ReferenceServer& server = Start();
   const uint16_t update = server.updatePort();
   const uint16_t web = server.httpPort();
