@@ -30,6 +30,9 @@ class LauncherDialogs {
   virtual void ShowUpdateNewsPage(const std::string& address) = 0;
   // The update-news window showing a news text with its caption.
   virtual void ShowNewsText(const std::string& caption, const std::string& html) = 0;
+  // The error-report window, offering the settings file and the start of the game client's
+  // error log for sending.
+  virtual void ShowErrorReport() = 0;
 };
 
 }  // namespace vrh

@@ -20,6 +20,22 @@ struct AddrInfoDeleter {
   void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
 
+// The settings key that switches a form off for good.
+const char* DisableKey(NoticeForm form) {
+  return form == NoticeForm::kAddress ? "DISABLE_TCP_UDP_1" : "DISABLE_TCP_UDP_2";
+}
+
+bool FormSwitchedOff(Launcher& launcher, NoticeForm form) {
+  return IsFlagSet(launcher.GetSettings().ReadText("OPTIONS", DisableKey(form), "FALSE"),
+                   FlagCase::kExact);
+}
+
+void ShowForm(Launcher& launcher, NoticeForm form) {
+  if (launcher.Dialogs().ShowNetworkNotice(form)) {
+    launcher.GetSettings().WriteText("OPTIONS", DisableKey(form), "TRUE");
+  }
+}
+
 }  // namespace
 
 std::string GetInternalAddress() {
@@ -37,14 +53,14 @@ std::string GetInternalAddress() {
 }
 
 void RunAddressForm(Launcher& launcher) {
-  Settings& settings = launcher.GetSettings();
-  if (IsFlagSet(settings.ReadText("OPTIONS", "DISABLE_TCP_UDP_1", "FALSE"), FlagCase::kExact)) {
-    return;
-  }
+  if (FormSwitchedOff(launcher, NoticeForm::kAddress)) return;
   if (launcher.internalAddress() == launcher.State().ExternalAddress) return;
-  if (launcher.Dialogs().ShowNetworkNotice(NoticeForm::kAddress)) {
-    settings.WriteText("OPTIONS", "DISABLE_TCP_UDP_1", "TRUE");
-  }
+  ShowForm(launcher, NoticeForm::kAddress);
+}
+
+void RunSlowServerForm(Launcher& launcher) {
+  if (FormSwitchedOff(launcher, NoticeForm::kSlowServer)) return;
+  ShowForm(launcher, NoticeForm::kSlowServer);
 }
 
 }  // namespace vrh

@@ -16,4 +16,9 @@ std::string GetInternalAddress();
 // it closes with its check box checked.
 void RunAddressForm(Launcher& launcher);
 
+// The slow-server form, run when the game server has not been found online 30 seconds after
+// start: unless OPTIONS/DISABLE_TCP_UDP_2 is exactly "TRUE", shows the notice, and writes
+// DISABLE_TCP_UDP_2 = "TRUE" when it closes with its check box checked.
+void RunSlowServerForm(Launcher& launcher);
+
 }  // namespace vrh

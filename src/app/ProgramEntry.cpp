@@ -4,6 +4,7 @@
 
 #include "app/GameLaunch.h"
 #include "app/Launcher.h"
+#include "platform/TopLevelWindows.h"
 
 namespace vrh {
 namespace {
@@ -18,9 +19,18 @@ void RunBody(Launcher& launcher, const EntryOptions& options, EntryResult& resul
 
 }  // namespace
 
+bool SearchForHandle() {
+  return TopLevelWindowExists("Varnholt", "MainClass.MainClass");
+}
+
 EntryResult RunLauncher(LauncherState& state, LauncherView& view, const EntryOptions& options,
                         std::FILE* errors) {
   EntryResult result;
+  if (SearchForHandle()) {
+    view.ShowMessage(kGameRunningMessage);
+    result.exitStatus = kGameRunningExitStatus;
+    return result;
+  }
   try {
     Launcher launcher(state, view);
     result.startedUp = true;

@@ -29,7 +29,8 @@ struct EntryOptions {
 };
 
 struct EntryResult {
-  // The launcher's exit status: 0 after a normal end, also after a failed start-up.
+  // The launcher's exit status: 0 after a normal end, also after a failed start-up;
+  // kGameRunningExitStatus when the game client was running.
   int exitStatus = 0;
   // False when the start-up failed: nothing was shown.
   bool startedUp = false;
@@ -38,10 +39,23 @@ struct EntryResult {
   UpdateOutcome update;
 };
 
-// The program entry of every launcher: the start-up on state.ProgramDir (Launcher's
-// constructor), the body, then ExitCleanUp. An exception leaving the start-up or the body is
-// printed on errors (the prefix and its text, one line) and dropped, so a failed start-up ends
-// without a window and with the clean-up. The Exit button ends the process at once instead,
+// The message shown when the game client is already running.
+inline constexpr const char* kGameRunningMessage =
+    "You are already running Varnholt.  Press <Ctrl><Alt><Delete> and kill the application "
+    "through Windows Task Manager.";
+// The exit status of a launcher started while the game client runs.
+inline constexpr int kGameRunningExitStatus = 1;
+
+// Whether the game client is running: a top-level window titled "Varnholt" whose class is
+// "MainClass.MainClass".
+bool SearchForHandle();
+
+// The program entry of every launcher: first the running-game check (SearchForHandle), which
+// ends the launcher after kGameRunningMessage with kGameRunningExitStatus, before anything is
+// created or changed and without the exit clean-up; otherwise the start-up on state.ProgramDir
+// (Launcher's constructor), the body, then ExitCleanUp. An exception leaving the start-up or the
+// body is printed on errors (the prefix and its text, one line) and dropped, so a failed start-up
+// ends without a window and with the clean-up. The Exit button ends the process at once instead,
 // without returning here.
 EntryResult RunLauncher(LauncherState& state, LauncherView& view, const EntryOptions& options,
                         std::FILE* errors = stderr);

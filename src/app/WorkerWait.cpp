@@ -7,6 +7,14 @@ void QuietWait(Worker& worker, EventPump& pump) {
   while (!worker.IsDone()) pump.Sleep(kWorkerPoll);
 }
 
+void EventWait(Worker& worker, EventPump& pump) {
+  worker.start();
+  while (!worker.IsDone()) {
+    pump.ProcessPendingEvents();
+    pump.Sleep(kWorkerPoll);
+  }
+}
+
 void ProgressWait(Worker& worker, const TransferProgress& progress, DownloadDisplay& display,
                   NegativeTotal negative, EventPump& pump) {
   worker.start();

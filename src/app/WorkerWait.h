@@ -16,6 +16,10 @@ inline constexpr std::chrono::milliseconds kWorkerPoll{100};
 // meanwhile. The caller destroys the worker before it reads the results.
 void QuietWait(Worker& worker, EventPump& pump);
 
+// Starts the worker and lets the window handle its events and sleeps between polls until it is
+// done.
+void EventWait(Worker& worker, EventPump& pump);
+
 // Starts the worker and, until it is done, shows its progress, lets the window handle its
 // events and sleeps, at each poll.
 void ProgressWait(Worker& worker, const TransferProgress& progress, DownloadDisplay& display,

@@ -34,14 +34,6 @@ std::string JoinWithCrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Removes blanks and control characters (everything up to ' ') from both ends.
-std::string TrimControls(std::string_view line) {
-  const auto isControl = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-  while (!line.empty() && isControl(line.front())) line.remove_prefix(1);
-  while (!line.empty() && isControl(line.back())) line.remove_suffix(1);
-  return std::string(line);
-}
-
 bool IsSectionHeader(std::string_view trimmed) {
   return !trimmed.empty() && trimmed.front() == '[' && trimmed.back() == ']';
 }

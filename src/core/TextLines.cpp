@@ -18,4 +18,11 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
+std::string TrimControls(std::string_view text) {
+  const auto isControl = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && isControl(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isControl(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
 }  // namespace vrh

@@ -10,4 +10,7 @@ namespace vrh {
 // line end at the very end opens no further line.
 std::vector<std::string> SplitLines(std::string_view text);
 
+// Removes blanks and control characters (every character up to ' ') from both ends.
+std::string TrimControls(std::string_view text);
+
 }  // namespace vrh

@@ -38,6 +38,8 @@ class TerminalView : public LauncherView {
   bool ShowNetworkNotice(NoticeForm form) override;
   void ShowUpdateNewsPage(const std::string& address) override;
   void ShowNewsText(const std::string& caption, const std::string& html) override;
+  // The update command never looks at the game server, so the report is never offered here.
+  void ShowErrorReport() override {}
   void SetPlayGameEnabled(bool) override {}
   void SetBusyCursor() override {}
   void PlayClickSound() override {}

@@ -18,6 +18,7 @@
 #include "ui/TfrmChat.h"
 #include "ui/TfrmProblems.h"
 #include "ui/TfrmProblemsWithUpdater.h"
+#include "ui/TfrmSendErrorReport.h"
 #include "ui/TfrmTCP_UDP_Information.h"
 #include "ui/TfrmUpdateNews.h"
 
@@ -327,6 +328,8 @@ void TfrmMain::ShowUpdateNewsPage(const std::string&) { TfrmUpdateNews(m_askedWi
 void TfrmMain::ShowNewsText(const std::string&, const std::string&) {
   TfrmUpdateNews(m_askedWindows, this).Ask();
 }
+
+void TfrmMain::ShowErrorReport() { m_windows.sendErrorReport->Ask(); }
 
 void TfrmMain::SetPlayGameEnabled(bool enabled) {
   m_buttons[kPlayGameTag - 1]->setEnabled(enabled);

@@ -83,6 +83,7 @@ class TfrmMain final : public QWidget, public LauncherView {
   bool ShowNetworkNotice(NoticeForm form) override;
   void ShowUpdateNewsPage(const std::string& address) override;
   void ShowNewsText(const std::string& caption, const std::string& html) override;
+  void ShowErrorReport() override;
 
   // MainWindow
   void SetPlayGameEnabled(bool enabled) override;

@@ -90,6 +90,8 @@ class FakeView : public LauncherView {
     Record("ShowNewsText(" + caption + ", " + html + ")");
   }
 
+  void ShowErrorReport() override { Record("ShowErrorReport"); }
+
   void SetPlayGameEnabled(bool enabled) override {
     Record(std::string("SetPlayGameEnabled(") + (enabled ? "true" : "false") + ")");
   }

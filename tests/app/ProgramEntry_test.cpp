@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/LauncherFixture.h"
+#include "support/Xvfb.h"
 
 namespace vrh {
 namespace {
@@ -67,6 +68,44 @@ TEST(ProgramEntryTest, TheSequenceBodyReturnsHowTheRunEnded) {
   EXPECT_TRUE(result.update.gameStarted);
   EXPECT_FALSE(result.update.launcherReplaced);
   EXPECT_EQ(program.view.eventLoops, 0);
+}
+
+// The game client's window on a display of the test's own.
+class RunningGameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::Xvfb::Installed()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    m_xvfb.emplace();
+  }
+  const std::string& DisplayName() const { return m_xvfb->name(); }
+
+ private:
+  std::optional<test::Xvfb> m_xvfb;
+};
+
+TEST_F(RunningGameTest, TheGameWindowEndsTheLauncherBeforeAnythingIsCreated) {
+  test::ProgramDirFixture program;
+  WriteFile(program.dir / "vrh.dat", std::string("\x05\0\0\0", 4));
+  const auto before = test::Snapshot(program.dir.path());
+  const test::TestWindow game(DisplayName(), "Varnholt", "game", "MainClass.MainClass");
+  const EntryResult result = RunLauncher(program.state, program.view, {});
+  EXPECT_EQ(result.exitStatus, 1);
+  EXPECT_FALSE(result.startedUp);
+  EXPECT_EQ(program.view.calls,
+            std::vector<std::string>{
+                "ShowMessage(You are already running Varnholt.  Press <Ctrl><Alt><Delete> and "
+                "kill the application through Windows Task Manager.)"});
+  EXPECT_EQ(program.view.eventLoops, 0);
+  EXPECT_EQ(test::Snapshot(program.dir.path()), before);
+}
+
+TEST_F(RunningGameTest, AWindowWithTheTitleAloneDoesNotCount) {
+  test::ProgramDirFixture program;
+  const test::TestWindow other(DisplayName(), "Varnholt", "Varnholt", "Varnholt");
+  const EntryResult result = RunLauncher(program.state, program.view, {});
+  EXPECT_EQ(result.exitStatus, 0);
+  EXPECT_TRUE(result.startedUp);
+  EXPECT_EQ(program.view.eventLoops, 1);
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "app/GameServerMonitor.h"
+
+#include <exception>
+
+#include "app/ErrorReport.h"
+#include "app/Launcher.h"
+#include "app/NetworkNotice.h"
+#include "app/WorkerWait.h"
+#include "core/TextLines.h"
+#include "net/CGetWebTextThread.h"
+#include "net/CPingGameServerThread.h"
+
+namespace vrh {
+
+GameServerMonitor::GameServerMonitor(Launcher& launcher, ServerStatusLabels& labels)
+    : m_launcher(launcher), m_labels(labels) {}
+
+void GameServerMonitor::Check() {
+  const bool online = Attempt() || AttemptAtPublishedAddress() || AttemptAtFallbackAddress();
+  if (online) {
+    ShowOnline();
+  } else {
+    m_launcher.Play() = PlayStatus::Offline();
+  }
+  CheckErrorLog(m_launcher.Paths(), m_launcher.Dialogs());
+}
+
+void GameServerMonitor::BlinkTick() {
+  if (m_blinkRunning) SetOfflineLabel(!m_offlineLabelVisible);
+}
+
+void GameServerMonitor::OfflineTooLongTick() {
+  if (m_blinkRunning) RunSlowServerForm(m_launcher);
+}
+
+// One ping at the current UpdateHost, with the blink started afresh.
+bool GameServerMonitor::Attempt() {
+  LauncherState& state = m_launcher.State();
+  state.UpdateFailed = false;
+  SetBlink(false);
+  SetOfflineLabel(false);
+  SetBlink(true);
+  {
+    CPingGameServerThread ping(state, state.UpdateHost, state.deployment.gamePort);
+    EventWait(ping, m_launcher.Pump());
+  }
+  return !state.UpdateFailed;
+}
+
+// The second attempt is made whether or not the address could be fetched; an exception (none is
+// expected) gives up the attempt.
+bool GameServerMonitor::AttemptAtPublishedAddress() {
+  LauncherState& state = m_launcher.State();
+  try {
+    {
+      CGetWebTextThread fetch(state, state.WebBaseUrl + kServerAddressFile);
+      EventWait(fetch, m_launcher.Pump());
+      if (fetch.failureText().empty()) state.UpdateHost = TrimControls(fetch.Text);
+    }
+    return Attempt();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool GameServerMonitor::AttemptAtFallbackAddress() {
+  LauncherState& state = m_launcher.State();
+  try {
+    state.UpdateHost = state.deployment.fallbackAddress;
+    return Attempt();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void GameServerMonitor::ShowOnline() {
+  int32_t& players = m_launcher.State().PlayersOnline;
+  if (players < kFewPlayers) ++players;
+  m_playersText = std::to_string(players);
+  m_labels.ShowPlayersOnline(m_playersText);
+  m_launcher.Play() = PlayStatus::Online();
+  SetBlink(false);
+  SetOfflineLabel(false);
+}
+
+void GameServerMonitor::SetOfflineLabel(bool visible) {
+  m_offlineLabelVisible = visible;
+  m_labels.SetOfflineLabelVisible(visible);
+}
+
+void GameServerMonitor::SetBlink(bool running) {
+  m_blinkRunning = running;
+  m_labels.SetBlinkTimerEnabled(running);
+}
+
+}  // namespace vrh

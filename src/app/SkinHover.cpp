@@ -1,0 +1,76 @@
+#include "app/SkinHover.h"
+
+namespace vrh {
+namespace {
+
+const std::array<HelpLines, kButtonCount> kHelpTexts{{
+    {"Provides the ability to chat with other players and receive help",
+     "from a live representive if any of them are online.",
+     "Please click the 'Problems' button first to see if any of those",
+     "steps help fix your problem first."},
+    {"To play Varnholt you must signup for an account.  Just",
+     "let us know what you want your login name and password to be.",
+     "We will send you your authoriztion code via email.",
+     "This process is completly free and painless."},
+    {"Tired of running out of couriers?  Want a little more mana",
+     "and stealth?  Running out of training orders?  Become a ",
+     "registered user today and learn more about what benefits a", "registered user receives."},
+    {"This will take you to the Stonewick home page",
+     "where a variety of usefull links and account management", "utilities can be found.", ""},
+    {"Talk to other players in the game.  Give",
+     "your opinions and suggestions to the game creators.",
+     "Ask for help or learn about usefull strategies.", ""},
+    {"Having problems logging in?  Get a black screen when hitting",
+     "the play game button?  Need to get the latest Java version?",
+     "You can also submit a bug report here.", ""},
+    {"View your own clan and look at other clans to join.",
+     "Registered users can also create a clan but anyone can join a clan.",
+     "Clans are an organization of players that work together to",
+     "try to achieve world dominance in Varnholt."},
+    {"Play Varnholt.  This will take you to the login screen.",
+     "Simply provide your username, password, and authorization code",
+     "to enter the land of Esmereth.", ""},
+    {"", "Exits Varnholt.", "", ""},
+}};
+
+// The paths of the pages, in the order of SkinPage.
+constexpr std::array<const char*, 6> kPagePaths{
+    "/newaccount.html",     "/registration.html",   "",
+    "/betaforum/index.php", "/clanmanagement.html", "/accountinfo.html",
+};
+
+// Over Play Game while the server counts as offline, the disabled-button help.
+HelpLines HelpFor(int tag, const PlayStatus& play) {
+  const PlayStatus offline = PlayStatus::Offline();
+  if (tag == kPlayGameTag && play.first == offline.first) return {offline.first, offline.second};
+  return HelpTexts(tag);
+}
+
+}  // namespace
+
+std::optional<SkinHover> HoverOver(int tag, bool downloadShown, const PlayStatus& play) {
+  if (tag < 1 || tag > kButtonCount) return std::nullopt;
+  SkinHover hover{.hoverTag = tag,
+                  .panel = StatusPanel::kShow,
+                  .help = std::nullopt,
+                  .cursor = PointerCursor::kHand};
+  if (!downloadShown) hover.help = HelpFor(tag, play);
+  return hover;
+}
+
+SkinHover LeaveButtons(bool downloadShown) {
+  return {.hoverTag = 0,
+          .panel = downloadShown ? StatusPanel::kLeave : StatusPanel::kHide,
+          .help = std::nullopt,
+          .cursor = PointerCursor::kDefault};
+}
+
+const HelpLines& HelpTexts(int tag) {
+  return kHelpTexts.at(static_cast<size_t>(tag - 1));
+}
+
+std::string PageAddress(const Deployment& deployment, SkinPage page) {
+  return "http://" + deployment.webHost + kPagePaths.at(static_cast<size_t>(page));
+}
+
+}  // namespace vrh

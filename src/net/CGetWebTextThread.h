@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "net/Worker.h"
+
+namespace vrh {
+
+// GETs a small text file from the web server (HttpGet's rules, the deployment's body limit) and
+// keeps its body, unchanged, in Text.
+class CGetWebTextThread final : public Worker {
+ public:
+  CGetWebTextThread(LauncherState& state, std::string url) : Worker(state), m_url(std::move(url)) {}
+  ~CGetWebTextThread() override { Join(); }
+
+  // Once IsDone and failureText() is empty: the body.
+  std::string Text;
+
+ protected:
+  void Execute() override;
+
+ private:
+  std::string m_url;
+};
+
+}  // namespace vrh

@@ -1,0 +1,195 @@
+#include "app/GameServerMonitor.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/LauncherFixture.h"
+#include "server/ReferenceServer.h"
+
+namespace vrh {
+namespace {
+
+// The labels and blink timer of the main window, as a record of calls.
+class FakeLabels final : public ServerStatusLabels {
+ public:
+  void SetOfflineLabelVisible(bool visible) override {
+    calls.push_back(visible ? "offline shown" : "offline hidden");
+  }
+  void SetBlinkTimerEnabled(bool enabled) override {
+    calls.push_back(enabled ? "blink on" : "blink off");
+  }
+  void ShowPlayersOnline(const std::string& count) override { calls.push_back("players " + count); }
+
+  std::vector<std::string> calls;
+};
+
+constexpr const char* kPublishedHost = "127.0.0.2";
+constexpr const char* kFallbackHost = "127.0.0.3";
+
+// A reference server on one loopback address serving the game status and the web folder, a
+// program directory whose update host is 127.0.0.1 and whose game port is the server's, and the
+// monitor on them. The server's game port on the other loopback addresses is closed.
+class MonitorRig {
+ public:
+  explicit MonitorRig(const std::string& serverHost, int32_t players = 7) {
+    server::ServerOptions options;
+    options.repoDir = webRepo.path();
+    options.bindAddress = serverHost;
+    options.updatePort = 0;
+    options.gamePort = 0;
+    options.httpPort = 0;
+    options.game.playersOnline = players;
+    options.log = [this](std::string_view line) {
+      const std::lock_guard lock(m_mutex);
+      if (line.starts_with("http ")) m_webRequests.emplace_back(line);
+    };
+    m_server.emplace(options);
+    m_server->start();
+    Deployment deployment = test::TestDeployment();
+    deployment.webHost = serverHost + ":" + std::to_string(m_server->httpPort());
+    deployment.updateHost = "127.0.0.1";
+    deployment.gamePort = m_server->gamePort();
+    deployment.fallbackAddress = kFallbackHost;
+    program.emplace(deployment);
+    monitor.emplace(program->Start(), labels);
+  }
+
+  void Publish(const std::string& body) { test::WriteFile(webRepo / kServerAddressFile, body); }
+  std::vector<std::string> WebRequests() {
+    const std::lock_guard lock(m_mutex);
+    return m_webRequests;
+  }
+  const LauncherState& State() const { return program->state; }
+  const PlayStatus& Play() { return program->launcher->Play(); }
+
+  test::TempDir webRepo;
+  std::optional<test::ProgramDirFixture> program;
+  FakeLabels labels;
+  std::optional<GameServerMonitor> monitor;
+
+ private:
+  std::mutex m_mutex;
+  std::vector<std::string> m_webRequests;
+  std::optional<server::ReferenceServer> m_server;
+};
+
+void ExpectOnline(MonitorRig& rig, const std::string& players) {
+  EXPECT_TRUE(rig.Play().IsOnline());
+  EXPECT_TRUE(rig.monitor->OnlineLabelsVisible());
+  EXPECT_EQ(rig.monitor->PlayersText(), players);
+  EXPECT_FALSE(rig.monitor->BlinkRunning());
+  EXPECT_FALSE(rig.monitor->OfflineLabelVisible());
+}
+
+TEST(GameServerMonitorTest, StartsCheckingWithTheBlinkRunningAndPlayGameBlocked) {
+  MonitorRig rig("127.0.0.1");
+  EXPECT_FALSE(rig.Play().IsOnline());
+  EXPECT_TRUE(rig.monitor->BlinkRunning());
+  EXPECT_FALSE(rig.monitor->OfflineLabelVisible());
+  EXPECT_FALSE(rig.monitor->OnlineLabelsVisible());
+}
+
+TEST(GameServerMonitorTest, FirstAddressAnswersWithoutAnyWebRequest) {
+  MonitorRig rig("127.0.0.1");
+  rig.Publish(kPublishedHost);
+  rig.monitor->Check();
+  ExpectOnline(rig, "7");
+  EXPECT_EQ(rig.State().UpdateHost, "127.0.0.1");
+  EXPECT_TRUE(rig.WebRequests().empty());
+  EXPECT_EQ(rig.labels.calls,
+            (std::vector<std::string>{"blink off", "offline hidden", "blink on", "players 7",
+                                      "blink off", "offline hidden"}));
+  // The window kept handling its events during the wait.
+  EXPECT_GT(rig.program->view.pendingEventCalls, 0);
+}
+
+TEST(GameServerMonitorTest, PublishedAddressIsTrimmedAndTheFallbackNeverUsed) {
+  MonitorRig rig(kPublishedHost);
+  rig.Publish(std::string(" \t") + kPublishedHost + " \r\n");
+  rig.monitor->Check();
+  ExpectOnline(rig, "7");
+  EXPECT_EQ(rig.State().UpdateHost, kPublishedHost);
+  ASSERT_EQ(rig.WebRequests().size(), 1u);
+  EXPECT_NE(rig.WebRequests()[0].find("/updates/VRH_SERVER_ADDRESS.TXT"), std::string::npos);
+}
+
+TEST(GameServerMonitorTest, FallbackAnswersWhenNoAddressIsPublished) {
+  MonitorRig rig(kFallbackHost);
+  rig.monitor->Check();
+  ExpectOnline(rig, "7");
+  EXPECT_EQ(rig.State().UpdateHost, kFallbackHost);
+}
+
+TEST(GameServerMonitorTest, AllThreeFailingLeavesTheLauncherOfflineAndBlinking) {
+  MonitorRig rig(kPublishedHost);
+  rig.monitor->Check();
+  EXPECT_EQ(rig.Play().first, PlayStatus::Offline().first);
+  EXPECT_EQ(rig.Play().second, PlayStatus::Offline().second);
+  EXPECT_TRUE(rig.monitor->BlinkRunning());
+  EXPECT_FALSE(rig.monitor->OnlineLabelsVisible());
+  EXPECT_EQ(rig.State().UpdateHost, kFallbackHost);
+  EXPECT_EQ(std::count(rig.labels.calls.begin(), rig.labels.calls.end(), "blink on"), 3);
+  rig.labels.calls.clear();
+  rig.monitor->BlinkTick();
+  EXPECT_TRUE(rig.monitor->OfflineLabelVisible());
+  rig.monitor->BlinkTick();
+  EXPECT_FALSE(rig.monitor->OfflineLabelVisible());
+  EXPECT_EQ(rig.labels.calls, (std::vector<std::string>{"offline shown", "offline hidden"}));
+}
+
+TEST(GameServerMonitorTest, CountsBelowFiveAreRaisedByOne) {
+  const std::pair<int32_t, std::string> cases[] = {{0, "1"}, {4, "5"}, {5, "5"}, {12, "12"}};
+  for (const auto& [reported, shown] : cases) {
+    SCOPED_TRACE(reported);
+    MonitorRig rig("127.0.0.1", reported);
+    rig.monitor->Check();
+    ExpectOnline(rig, shown);
+    EXPECT_EQ(rig.State().PlayersOnline, std::stoi(shown));
+  }
+}
+
+TEST(GameServerMonitorTest, OfflineTooLongAsksForTheSlowServerNotice) {
+  struct Case {
+    const char* option;  // OPTIONS/DISABLE_TCP_UDP_2, if set
+    bool checkFirst;     // the server was found online before the 30 seconds
+    bool asked;
+  };
+  const Case cases[] = {
+      {nullptr, false, true},
+      {"true", false, true},
+      {"TRUE", false, false},
+      {nullptr, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option ? c.option : "-") + (c.checkFirst ? " online" : ""));
+    MonitorRig rig("127.0.0.1");
+    if (c.option) rig.program->SetSetting("OPTIONS", "DISABLE_TCP_UDP_2", c.option);
+    if (c.checkFirst) rig.monitor->Check();
+    rig.program->view.calls.clear();
+    rig.program->view.noticeChecked = {true};
+    rig.monitor->OfflineTooLongTick();
+    const std::vector<std::string> asked{"ShowNetworkNotice(slow server)"};
+    EXPECT_EQ(rig.program->view.calls, c.asked ? asked : std::vector<std::string>{});
+    if (c.asked) {
+      EXPECT_EQ(rig.program->Setting("OPTIONS", "DISABLE_TCP_UDP_2"), "TRUE");
+    }
+  }
+}
+
+TEST(GameServerMonitorTest, OffersTheErrorReportAtTheEndOfTheCheckOnlineOrNot) {
+  for (const char* host : {"127.0.0.1", kPublishedHost}) {
+    SCOPED_TRACE(host);
+    MonitorRig rig(host);
+    test::WriteFile(rig.program->dir / "Log" / "betaErrorLog.out", std::string(100, 'x'));
+    rig.monitor->Check();
+    EXPECT_EQ(rig.program->view.calls.back(), "ShowErrorReport");
+  }
+}
+
+}  // namespace
+}  // namespace vrh
