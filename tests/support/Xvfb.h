@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,6 +33,11 @@ class Xvfb {
       throw std::runtime_error("Xvfb did not start");
     m_name = ":" + number;
     m_display.emplace("DISPLAY", m_name);
+  }
+  // Asked to end, the server removes its socket and lock files.
+  ~Xvfb() {
+    m_process.signal(SIGTERM);
+    m_process.wait();
   }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
