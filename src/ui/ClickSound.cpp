@@ -17,6 +17,8 @@ void ClickSound::Play() {
   if (m_effect.status() != QSoundEffect::Error && !m_effect.source().isEmpty()) m_effect.play();
 }
 
-void ClickSound::Close() { m_effect.stop(); }
+void ClickSound::Close() {
+  m_effect.stop();
+}
 
 }  // namespace vrh::ui

@@ -31,8 +31,8 @@ QImage JpegLoader::Decode(const QByteArray& bytes) {
   int height = 0;
   int subsampling = 0;
   int colorspace = 0;
-  if (tjDecompressHeader3(decoder.get(), data, size, &width, &height, &subsampling,
-                          &colorspace) != 0 ||
+  if (tjDecompressHeader3(decoder.get(), data, size, &width, &height, &subsampling, &colorspace) !=
+          0 ||
       width <= 0 || height <= 0) {
     return {};
   }

@@ -20,8 +20,8 @@ class LauncherWindows {
         m_sendErrorReport(m_main.AskedWindows()),
         m_problemsWithUpdater(m_main.AskedWindows()),
         m_tcpUdpInformation(m_main.AskedWindows()) {
-    m_main.SetWindows({&m_problems, &m_sendErrorReport, &m_problemsWithUpdater,
-                       &m_tcpUdpInformation});
+    m_main.SetWindows(
+        {&m_problems, &m_sendErrorReport, &m_problemsWithUpdater, &m_tcpUdpInformation});
   }
 
   TfrmMain& Main() { return m_main; }

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "app/SkinHover.h"
+
 namespace vrh::ui {
 
 // One image button of the main window: its click area, its highlight picture's area and file,
@@ -18,9 +20,8 @@ struct SkinButton {
   bool shownAtStart;
 };
 
-inline constexpr int kButtonCount = 9;
-
 // The nine image buttons in Tag order.
+// clang-format off
 inline const std::array<SkinButton, kButtonCount> kSkinButtons{{
     {1, "btnLiveChat", {96, 22, 135, 27}, "img_moLiveChat", {10, 22, 221, 32},
      "hover_livechat.jpg", true},
@@ -39,8 +40,8 @@ inline const std::array<SkinButton, kButtonCount> kSkinButtons{{
      "hover_playgame.jpg", false},
     {9, "btnExit", {501, 412, 94, 32}, "img_moExit", {501, 412, 94, 32}, "hover_exit.jpg", false},
 }};
+// clang-format on
 
-inline constexpr int kPlayGameTag = 8;
 inline constexpr int kExitTag = 9;
 
 }  // namespace vrh::ui

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "app/Launcher.h"
 #include "app/GameLaunch.h"
+#include "app/Launcher.h"
 #include "app/UpdateSequence.h"
 #include "core/FileNames.h"
 #include "core/ProgramPaths.h"
@@ -52,7 +52,9 @@ QFont Font(const char* family, int pixels, bool bold = false, bool italic = fals
   return font;
 }
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
+QString Text(const std::string& text) {
+  return QString::fromStdString(text);
+}
 
 // A label that grows with its text, as the layout's auto-sized labels do.
 void SetAutoSizedText(QLabel* label, const QString& text) {
@@ -83,13 +85,20 @@ TfrmMain::TfrmMain(const std::filesystem::path& programDir, Seams seams)
   m_timer.setInterval(1);
   m_tmrPingGameServerOnline.setSingleShot(true);
   m_tmrPingGameServerOnline.setInterval(1);
-  m_tmrGameServerOffline.setInterval(500);
+  m_tmrGameServerOffline.setInterval(kBlinkInterval);
   m_tmrGaverServerOfflineTooLong.setSingleShot(true);
-  m_tmrGaverServerOfflineTooLong.setInterval(30000);
+  m_tmrGaverServerOfflineTooLong.setInterval(kOfflineTooLong);
   connect(&m_timer, &QTimer::timeout, this, &TfrmMain::TimerTimer);
+  connect(&m_tmrPingGameServerOnline, &QTimer::timeout, this,
+          &TfrmMain::TmrPingGameServerOnlineTimer);
+  connect(&m_tmrGameServerOffline, &QTimer::timeout, this, [this] { m_monitor->BlinkTick(); });
+  connect(&m_tmrGaverServerOfflineTooLong, &QTimer::timeout, this,
+          [this] { RunHandler([this] { m_monitor->OfflineTooLongTick(); }); });
 }
 
-TfrmMain::~TfrmMain() { m_mpClick.Close(); }
+TfrmMain::~TfrmMain() {
+  m_mpClick.Close();
+}
 
 SkinImage* TfrmMain::AddImage(const char* name, const QRect& area,
                               const std::filesystem::path& picture) {
@@ -150,17 +159,17 @@ void TfrmMain::BuildDownloadPanel(const std::filesystem::path& skinDir) {
       AddLabel("lblNumUpdates", "1", Font(kSansSerif, 13), kWhite, QRect(250, 175, 0, 0));
   m_imgDownloadBarBg =
       AddImage("imgDownloadBarBg", kBarArea, ResolveNoCase(skinDir, "bar_empty.jpg"));
-  m_imgDownloadBar = AddImage("imgDownloadBar", QRect(kBarArea.topLeft(), QSize(kFirstBarWidth, 22)),
-                              ResolveNoCase(skinDir, "bar_full.jpg"));
+  m_imgDownloadBar =
+      AddImage("imgDownloadBar", QRect(kBarArea.topLeft(), QSize(kFirstBarWidth, 22)),
+               ResolveNoCase(skinDir, "bar_full.jpg"));
   m_lblPercentFinished = AddLabel("lblPercentFinished", "10%", Font(kSerif, 12), kWhite,
                                   QRect(kHelpLeft, 259, kHelpWidth, kHelpHeight));
   m_lblPercentFinished->setAlignment(Qt::AlignCenter);
-  for (QWidget* part : {static_cast<QWidget*>(m_lblDownloadingUpdate),
-                        static_cast<QWidget*>(m_lblCurrentUpdate), static_cast<QWidget*>(m_lblOf),
-                        static_cast<QWidget*>(m_lblNumUpdates),
-                        static_cast<QWidget*>(m_imgDownloadBarBg),
-                        static_cast<QWidget*>(m_imgDownloadBar),
-                        static_cast<QWidget*>(m_lblPercentFinished)}) {
+  for (QWidget* part :
+       {static_cast<QWidget*>(m_lblDownloadingUpdate), static_cast<QWidget*>(m_lblCurrentUpdate),
+        static_cast<QWidget*>(m_lblOf), static_cast<QWidget*>(m_lblNumUpdates),
+        static_cast<QWidget*>(m_imgDownloadBarBg), static_cast<QWidget*>(m_imgDownloadBar),
+        static_cast<QWidget*>(m_lblPercentFinished)}) {
     part->hide();
   }
 }
@@ -199,8 +208,11 @@ SkinLabel* TfrmMain::AddForgotLabel(const char* name, const QString& text, int t
 
 void TfrmMain::ConnectButtons() {
   SetForgotColour(kLime);
+  connect(m_imgBackground, &SkinImage::MouseMoved, this, &TfrmMain::ImgBackgroundMouseMove);
   for (int i = 0; i < kButtonCount; ++i) {
     const int tag = i + 1;
+    connect(m_buttons[i], &SkinImage::MouseMoved, this, &TfrmMain::BtnMouseMove);
+    connect(m_hoverImages[i], &SkinImage::MouseMoved, this, &TfrmMain::ImgBackgroundMouseMove);
     connect(m_buttons[i], &SkinImage::Clicked, this, [this, tag] { BtnClick(tag); });
     // The Play Game highlight takes no clicks: only the button itself starts the game.
     if (tag != kPlayGameTag) {
@@ -214,6 +226,7 @@ void TfrmMain::ConnectButtons() {
   for (SkinLabel* label : m_lblForgot) {
     connect(label, &SkinLabel::Entered, this, [this] { SetForgotColour(kRed); });
     connect(label, &SkinLabel::Left, this, [this] { SetForgotColour(kLime); });
+    connect(label, &SkinLabel::Clicked, this, &TfrmMain::LblForgotClick);
   }
 }
 
@@ -225,8 +238,48 @@ void TfrmMain::SetForgotColour(const QColor& colour) {
   }
 }
 
+void TfrmMain::BtnMouseMove(SkinImage* sender) {
+  if (m_launcher == nullptr) return;
+  const std::optional<SkinHover> hover =
+      HoverOver(sender->Tag(), m_launcher->Display().IsUp(), m_launcher->Play());
+  if (hover) Render(*hover);
+}
+
+void TfrmMain::ImgBackgroundMouseMove() {
+  if (m_launcher != nullptr) Render(LeaveButtons(m_launcher->Display().IsUp()));
+}
+
+void TfrmMain::Render(const SkinHover& hover) {
+  for (SkinImage* image : m_hoverImages) image->setVisible(image->Tag() == hover.hoverTag);
+  if (hover.panel == StatusPanel::kShow) {
+    m_imgStatus->show();
+  } else if (hover.panel == StatusPanel::kHide) {
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_lblHelp[0]), static_cast<QWidget*>(m_lblHelp[1]),
+          static_cast<QWidget*>(m_lblHelp[2]), static_cast<QWidget*>(m_lblHelp[3]),
+          static_cast<QWidget*>(m_lblCurrentUpdate), static_cast<QWidget*>(m_lblOf),
+          static_cast<QWidget*>(m_lblNumUpdates), static_cast<QWidget*>(m_imgStatus)}) {
+      part->hide();
+    }
+  }
+  if (hover.help) {
+    for (size_t i = 0; i < hover.help->size(); ++i) {
+      m_lblHelp[i]->setText(Text((*hover.help)[i]));
+      m_lblHelp[i]->show();
+    }
+  }
+  setCursor(hover.cursor == PointerCursor::kHand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
 void TfrmMain::BtnClick(int tag) {
   if (m_launcher == nullptr) return;
+  // The Tags of the buttons that open a page, in Tag order from 2.
+  static constexpr std::optional<SkinPage> kPages[] = {SkinPage::kAccountSignup,
+                                                       SkinPage::kRegisterAccount,
+                                                       SkinPage::kHome,
+                                                       SkinPage::kGameForum,
+                                                       std::nullopt,
+                                                       SkinPage::kClans};
   switch (tag) {
     case 1:
       RunHandler([this] { TfrmChat(m_askedWindows, this).Ask(); });
@@ -241,6 +294,9 @@ void TfrmMain::BtnClick(int tag) {
     case kExitTag:
       BtnExitClick();
       break;
+    default:
+      PlayClickSound();
+      OpenDocument(PageAddress(m_launcher->State().deployment, *kPages[tag - 2]));
   }
 }
 
@@ -250,6 +306,11 @@ void TfrmMain::BtnExitClick() {
   m_seams.exitNow(0);
 }
 
+void TfrmMain::LblForgotClick() {
+  if (m_launcher == nullptr) return;
+  PlayClickSound();
+  OpenDocument(PageAddress(m_launcher->State().deployment, SkinPage::kAccountInfo));
+}
 
 void TfrmMain::ShowPanel(int count, const std::string& title, const std::string& source) {
   m_imgStatus->show();
@@ -273,9 +334,13 @@ void TfrmMain::ShowPanel(int count, const std::string& title, const std::string&
   m_lblPercentFinished->raise();
 }
 
-void TfrmMain::SetTitle(const std::string& title) { m_lblHelp[1]->setText(Text(title)); }
+void TfrmMain::SetTitle(const std::string& title) {
+  m_lblHelp[1]->setText(Text(title));
+}
 
-void TfrmMain::SetSource(const std::string& source) { m_lblHelp[2]->setText(Text(source)); }
+void TfrmMain::SetSource(const std::string& source) {
+  m_lblHelp[2]->setText(Text(source));
+}
 
 void TfrmMain::SetCurrentUpdate(int number) {
   SetAutoSizedText(m_lblCurrentUpdate, QString::number(number));
@@ -304,9 +369,13 @@ void TfrmMain::HideProgressParts() {
   }
 }
 
-void TfrmMain::ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void TfrmMain::ProcessPendingEvents() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
-void TfrmMain::ShowMessage(const std::string& text) { m_seams.boxes.Inform(this, Text(text)); }
+void TfrmMain::ShowMessage(const std::string& text) {
+  m_seams.boxes.Inform(this, Text(text));
+}
 
 bool TfrmMain::AskYesNo(const std::string& question) {
   return m_seams.boxes.Confirm(this, Text(question));
@@ -323,7 +392,9 @@ bool TfrmMain::ShowNetworkNotice(NoticeForm) {
   return false;
 }
 
-void TfrmMain::ShowUpdateNewsPage(const std::string&) { TfrmUpdateNews(m_askedWindows, this).Ask(); }
+void TfrmMain::ShowUpdateNewsPage(const std::string&) {
+  TfrmUpdateNews(m_askedWindows, this).Ask();
+}
 
 void TfrmMain::ShowNewsText(const std::string&, const std::string&) {
   TfrmUpdateNews(m_askedWindows, this).Ask();
@@ -335,7 +406,9 @@ void TfrmMain::SetPlayGameEnabled(bool enabled) {
   m_buttons[kPlayGameTag - 1]->setEnabled(enabled);
 }
 
-void TfrmMain::SetBusyCursor() { setCursor(Qt::WaitCursor); }
+void TfrmMain::SetBusyCursor() {
+  setCursor(Qt::WaitCursor);
+}
 
 void TfrmMain::CloseMainWindow() {
   if (m_handlersRunning > 0) {
@@ -345,13 +418,40 @@ void TfrmMain::CloseMainWindow() {
   }
 }
 
+void TfrmMain::Attach(Launcher& launcher) {
+  m_launcher = &launcher;
+  m_monitor.emplace(launcher, *this);
+}
+
 void TfrmMain::RunEventLoop(Launcher& launcher) {
   Attach(launcher);
   QEventLoop loop;
   connect(this, &TfrmMain::Closed, &loop, &QEventLoop::quit);
+  m_tmrPingGameServerOnline.start();
+  m_tmrGameServerOffline.start();
+  m_tmrGaverServerOfflineTooLong.start();
   show();
   loop.exec();
+  m_monitor.reset();
   m_launcher = nullptr;
+}
+
+void TfrmMain::SetOfflineLabelVisible(bool visible) {
+  m_lblGameServerOffline->setVisible(visible);
+}
+
+void TfrmMain::SetBlinkTimerEnabled(bool enabled) {
+  if (enabled) {
+    m_tmrGameServerOffline.start();
+  } else {
+    m_tmrGameServerOffline.stop();
+  }
+}
+
+void TfrmMain::ShowPlayersOnline(const std::string& count) {
+  SetAutoSizedText(m_lblPeopleOnline, Text(count));
+  m_lblPeopleOnline->show();
+  m_lblPeopleOnlineDisp->show();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
@@ -382,6 +482,11 @@ void TfrmMain::RunHandler(const std::function<void()>& handler) {
 
 void TfrmMain::TimerTimer() {
   RunHandler([this] { UpdateSequence(*m_launcher).Run(); });
+}
+
+void TfrmMain::TmrPingGameServerOnlineTimer() {
+  RunHandler([this] { m_monitor->Check(); });
+  emit ServerCheckDone();
 }
 
 }  // namespace vrh::ui

@@ -8,9 +8,13 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "app/Clock.h"
+#include "app/GameServerMonitor.h"
 #include "app/LauncherView.h"
+#include "app/ServerStatusLabels.h"
+#include "app/SkinHover.h"
 #include "ui/ClickSound.h"
 #include "ui/DesktopOpener.h"
 #include "ui/ModalBoxes.h"
@@ -37,7 +41,7 @@ struct ReusedWindows {
 // status panel with its help lines and download progress, and the game server's status. It
 // draws what the launcher's behaviour tells it and forwards the player's input and its timers
 // to that behaviour; it decides nothing itself.
-class TfrmMain final : public QWidget, public LauncherView {
+class TfrmMain final : public QWidget, public LauncherView, public ServerStatusLabels {
   Q_OBJECT
 
  public:
@@ -92,14 +96,22 @@ class TfrmMain final : public QWidget, public LauncherView {
   void StartUpdateTimer() override { m_timer.start(); }
   void CloseMainWindow() override;
   void OpenDocument(const std::string& address) override { m_seams.opener.Open(address); }
-  // Attaches the window to the launcher, shows it and handles its events until it closes.
+  // Attaches the window to the launcher, starts the game server's check and the other timers,
+  // shows the window and handles its events until it closes.
   void RunEventLoop(Launcher& launcher) override;
   // The window's handlers act on launcher from now on; RunEventLoop attaches it too.
-  void Attach(Launcher& launcher) { m_launcher = &launcher; }
+  void Attach(Launcher& launcher);
+
+  // ServerStatusLabels
+  void SetOfflineLabelVisible(bool visible) override;
+  void SetBlinkTimerEnabled(bool enabled) override;
+  void ShowPlayersOnline(const std::string& count) override;
 
  signals:
   // The window has closed: the launcher's event loop ends.
   void Closed();
+  // The game server's check has ended, online or not.
+  void ServerCheckDone();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -114,18 +126,25 @@ class TfrmMain final : public QWidget, public LauncherView {
   SkinLabel* AddForgotLabel(const char* name, const QString& text, int top);
   SkinImage* AddImage(const char* name, const QRect& area, const std::filesystem::path& picture);
 
+  // Hover and leave, rendered from the launcher's decisions.
+  void BtnMouseMove(SkinImage* sender);
+  void ImgBackgroundMouseMove();
+  void Render(const SkinHover& hover);
   void SetForgotColour(const QColor& colour);
 
   void BtnClick(int tag);
   void BtnExitClick();
+  void LblForgotClick();
 
   // Runs one of the launcher's handlers that process events while they wait: a close asked
   // for meanwhile waits until the handler is done, and Play Game is not taken twice.
   void RunHandler(const std::function<void()>& handler);
   void TimerTimer();
+  void TmrPingGameServerOnlineTimer();
 
   Seams m_seams;
   Launcher* m_launcher = nullptr;
+  std::optional<GameServerMonitor> m_monitor;
   ReusedWindows m_windows;
   QStringList m_askedWindows;
   int m_handlersRunning = 0;

@@ -17,8 +17,8 @@
 #include "platform/Process.h"
 #include "platform/TerminationRequest.h"
 #include "ui/DesktopOpener.h"
-#include "ui/ModalBoxes.h"
 #include "ui/LauncherWindows.h"
+#include "ui/ModalBoxes.h"
 
 namespace vrh::ui {
 namespace {

@@ -21,8 +21,7 @@ QByteArray EncodedJpeg(int width, int height, QRgb colour) {
   tjhandle encoder = tjInitCompress();
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
-  tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95,
-              0);
+  tjCompress2(encoder, pixels.data(), width, 0, height, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0);
   QByteArray bytes(reinterpret_cast<const char*>(jpeg), static_cast<qsizetype>(size));
   tjFree(jpeg);
   tjDestroy(encoder);

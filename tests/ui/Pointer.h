@@ -12,8 +12,8 @@ inline bool MovePointer(QWidget& window, QPoint point) {
   QWidget* target = window.childAt(point);
   if (target == nullptr) return false;
   const QPointF local = target->mapFrom(&window, QPointF(point));
-  QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton,
-                   Qt::NoButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, local, target->mapToGlobal(local), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
   QCoreApplication::sendEvent(target, &move);
   return true;
 }

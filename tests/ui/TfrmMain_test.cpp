@@ -27,9 +27,9 @@ class DownloadPanelTest : public test::WindowFixture {
 TEST_F(DownloadPanelTest, StartShowsTheHeadingTheCountsTheLinesAndAnEmptyBar) {
   display.StartDownloadDisplay(3, "Downloading latest client code", "Source: web");
 
-  for (const char* shown : {"imgStatus", "lblDownloadingUpdate", "lblCurrentUpdate", "lblOf",
-                            "lblNumUpdates", "lblHelp2", "lblHelp3", "imgDownloadBarBg",
-                            "imgDownloadBar", "lblPercentFinished"}) {
+  for (const char* shown :
+       {"imgStatus", "lblDownloadingUpdate", "lblCurrentUpdate", "lblOf", "lblNumUpdates",
+        "lblHelp2", "lblHelp3", "imgDownloadBarBg", "imgDownloadBar", "lblPercentFinished"}) {
     EXPECT_TRUE(Visible(shown)) << shown;
   }
   EXPECT_EQ(TextOf("lblDownloadingUpdate"), "Downloading Update ");
@@ -53,11 +53,8 @@ TEST_F(DownloadPanelTest, TheBarAndThePercentageFollowTheCounts) {
     const char* percent;
   };
   const Case cases[] = {
-      {2, 0, 600, "200%"},
-      {150000, 300000, 150, "50%"},
-      {299999, 300000, 299, "99%"},
-      {300000, 300000, 300, "100%"},
-      {0, 300000, 0, "0%"},
+      {2, 0, 600, "200%"},           {150000, 300000, 150, "50%"}, {299999, 300000, 299, "99%"},
+      {300000, 300000, 300, "100%"}, {0, 300000, 0, "0%"},
   };
   display.StartDownloadDisplay(1, "title", "source");
   for (const Case& c : cases) {
@@ -84,9 +81,9 @@ TEST_F(DownloadPanelTest, AClosingTextStaysHalfASecondThenTheProgressPartsGo) {
   EXPECT_TRUE(Visible("imgStatus"));
   EXPECT_TRUE(Visible("lblHelp1"));
   EXPECT_EQ(TextOf("lblHelp1"), "Failed To Download");
-  for (const char* gone : {"lblHelp2", "lblHelp3", "lblHelp4", "lblDownloadingUpdate",
-                           "lblCurrentUpdate", "lblOf", "lblNumUpdates", "imgDownloadBarBg",
-                           "imgDownloadBar", "lblPercentFinished"}) {
+  for (const char* gone :
+       {"lblHelp2", "lblHelp3", "lblHelp4", "lblDownloadingUpdate", "lblCurrentUpdate", "lblOf",
+        "lblNumUpdates", "imgDownloadBarBg", "imgDownloadBar", "lblPercentFinished"}) {
     EXPECT_FALSE(Visible(gone)) << gone;
   }
 }
@@ -118,6 +115,14 @@ class SkinTest : public test::WindowFixture {
 
   SkinTest() { window.Attach(launcher); }
 
+  std::array<std::string, 4> HelpShown() {
+    std::array<std::string, 4> lines;
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = "lblHelp" + std::to_string(i + 1);
+      lines[i] = Visible(name.c_str()) ? TextOf(name.c_str()) : "<hidden>";
+    }
+    return lines;
+  }
   std::vector<std::string> HoverImagesShown() {
     std::vector<std::string> shown;
     for (const SkinButton& button : kSkinButtons) {
@@ -126,15 +131,81 @@ class SkinTest : public test::WindowFixture {
     return shown;
   }
 
+  QPoint Centre(const char* name) { return Child(name)->geometry().center(); }
+
   LauncherState state{dir.path(), WebDeployment()};
   Launcher launcher{state, window};
 };
 
-TEST_F(SkinTest, SixHighlightsShowAtFirst) {
-  EXPECT_EQ(HoverImagesShown(),
-            (std::vector<std::string>{"img_moLiveChat", "img_moAccountSignup",
-                                      "img_moRegisterAccount", "img_moGameForum",
-                                      "img_moProblems", "img_moClans"}));
+TEST_F(SkinTest, HoveringAButtonShowsItsHighlightItsHelpAndTheHand) {
+  MoveTo(Centre("btnExit"));
+
+  EXPECT_EQ(HoverImagesShown(), std::vector<std::string>{"img_moExit"});
+  EXPECT_TRUE(Visible("imgStatus"));
+  EXPECT_EQ(HelpShown(), (std::array<std::string, 4>{"", "Exits Varnholt.", "", ""}));
+  EXPECT_EQ(window.cursor().shape(), Qt::PointingHandCursor);
+
+  MoveTo(QPoint(400, 330));
+
+  EXPECT_TRUE(HoverImagesShown().empty());
+  EXPECT_FALSE(Visible("imgStatus"));
+  EXPECT_EQ(HelpShown(),
+            (std::array<std::string, 4>{"<hidden>", "<hidden>", "<hidden>", "<hidden>"}));
+  EXPECT_EQ(window.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(SkinTest, PlayGameHelpFollowsThePlayStatus) {
+  MoveTo(Centre("btnPlayGame"));
+  EXPECT_EQ(HelpShown(),
+            (std::array<std::string, 4>{"The 'Play Game' button has been disabled. ",
+                                        "Try again later when the Server is Online. ", "", ""}));
+
+  launcher.Play() = PlayStatus::Online();
+  MoveTo(Centre("btnPlayGame"));
+  EXPECT_EQ(HelpShown(), (std::array<std::string, 4>{
+                             "Play Varnholt.  This will take you to the login screen.",
+                             "Simply provide your username, password, and authorization code",
+                             "to enter the land of Esmereth.", ""}));
+}
+
+TEST_F(SkinTest, DuringADownloadHoveringLeavesTheProgressAloneAndLeavingKeepsThePanel) {
+  launcher.Display().StartDownloadDisplay(2, "title", "source");
+  launcher.Display().ShowDownloadProgress(150, 300, NegativeTotal::kAsIs);
+
+  MoveTo(Centre("btnGameForum"));
+  EXPECT_EQ(HoverImagesShown(), std::vector<std::string>{"img_moGameForum"});
+  EXPECT_EQ(window.cursor().shape(), Qt::PointingHandCursor);
+  MoveTo(QPoint(400, 330));
+
+  EXPECT_TRUE(HoverImagesShown().empty());
+  EXPECT_EQ(HelpShown(), (std::array<std::string, 4>{"", "title", "source", "<hidden>"}));
+  for (const char* kept : {"imgStatus", "lblDownloadingUpdate", "lblCurrentUpdate", "lblOf",
+                           "lblNumUpdates", "imgDownloadBar", "lblPercentFinished"}) {
+    EXPECT_TRUE(Visible(kept)) << kept;
+  }
+  EXPECT_EQ(TextOf("lblPercentFinished"), "50%");
+}
+
+TEST_F(SkinTest, TheHighlightOutsideItsButtonHidesItself) {
+  // Play Game's highlight reaches 5 pixels above the button; those pixels are the highlight's.
+  MoveTo(Centre("btnPlayGame"));
+  ASSERT_TRUE(Visible("img_moPlayGame"));
+  const QPoint above(100, 405);
+  ASSERT_EQ(window.childAt(above), Child("img_moPlayGame"));
+
+  MoveTo(above);
+
+  EXPECT_TRUE(HoverImagesShown().empty());
+  EXPECT_FALSE(Visible("imgStatus"));
+}
+
+TEST_F(SkinTest, SixHighlightsShowUntilTheFirstMove) {
+  EXPECT_EQ(
+      HoverImagesShown(),
+      (std::vector<std::string>{"img_moLiveChat", "img_moAccountSignup", "img_moRegisterAccount",
+                                "img_moGameForum", "img_moProblems", "img_moClans"}));
+  MoveTo(QPoint(400, 330));
+  EXPECT_TRUE(HoverImagesShown().empty());
 }
 
 TEST_F(SkinTest, TheAccountHelpLabelsTurnRedTogetherAndBackToLime) {
@@ -162,7 +233,22 @@ TEST_F(SkinTest, TheExitHighlightFollowsThePointerInAndOut) {
   EXPECT_FALSE(Visible("img_moExit"));
 }
 
-TEST_F(SkinTest, ExitEndsAtOnceAndTheWindowsToComeAnswerAsClosed) {
+TEST_F(SkinTest, LinksOpenTheWebServersPagesExitEndsAtOnce) {
+  for (const char* link : {"btnAccountSignup", "btnRegisterAccount", "btnViewWebsite",
+                           "btnGameForum", "btnClans", "img_moClans", "lblForgot1"}) {
+    Child(link)->show();
+    Click(link);
+  }
+  EXPECT_EQ(opener.opened, (std::vector<std::string>{
+                               "http://www.example.test/newaccount.html",
+                               "http://www.example.test/registration.html",
+                               "http://www.example.test",
+                               "http://www.example.test/betaforum/index.php",
+                               "http://www.example.test/clanmanagement.html",
+                               "http://www.example.test/clanmanagement.html",
+                               "http://www.example.test/accountinfo.html",
+                           }));
+
   Click("btnLiveChat");
   Click("btnProblems");
   EXPECT_EQ(window.AskedWindows(), (QStringList{"TfrmChat", "TfrmProblems"}));
@@ -188,7 +274,8 @@ class HeldWebServer {
           connection.receiveHttpHead();
           m_requested = true;
           connection.waitFor([this] { return m_released.load(); });
-          connection.send("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+          connection.send(
+              "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         }) {}
   uint16_t Port() const { return m_peer.port(); }
   bool Requested() const { return m_requested; }
@@ -200,8 +287,9 @@ class HeldWebServer {
   vrh::test::ScriptedPeer m_peer;
 };
 
-// The whole window as a player drives it: the event loop, Play Game, and a download during
-// which the player clicks Play Game again, closes the window and clicks Exit.
+// The whole window as a player drives it: the event loop, the game server's check, Play Game,
+// and a download during which the player clicks Play Game again, closes the window and clicks
+// Exit.
 class ReentryTest : public test::WindowFixture {
  protected:
   ReentryTest() {
@@ -223,7 +311,6 @@ class ReentryTest : public test::WindowFixture {
 TEST_F(ReentryTest, InputDuringADownloadNeitherStartsASecondRunNorClosesTheWindowUnderIt) {
   LauncherState state(dir.path(), deployment);
   Launcher launcher(state, window);
-  launcher.Play() = PlayStatus::Online();
   int gameStarts = 0;
   launcher.gameStarter = [&](Launcher& starting) {
     ++gameStarts;
@@ -235,7 +322,7 @@ TEST_F(ReentryTest, InputDuringADownloadNeitherStartsASecondRunNorClosesTheWindo
   QTimer player;
   int step = 0;
   QObject::connect(&player, &QTimer::timeout, [&] {
-    if (step == 0) {
+    if (step == 0 && !Child("lblPeopleOnline")->isHidden()) {
       ++step;
       Click("btnPlayGame");
     } else if (step == 1 && web.Requested()) {
@@ -253,6 +340,9 @@ TEST_F(ReentryTest, InputDuringADownloadNeitherStartsASecondRunNorClosesTheWindo
   window.RunEventLoop(launcher);
 
   EXPECT_EQ(step, 2);
+  EXPECT_EQ(TextOf("lblPeopleOnline"), "12");
+  EXPECT_TRUE(Visible("lblPeopleOnlineDisp"));
+  EXPECT_FALSE(Visible("lblGameServerOffline"));
   EXPECT_FALSE(closedDuringDownload);
   EXPECT_TRUE(exitedAtOnce);
   EXPECT_EQ(gameStarts, 1);

@@ -14,10 +14,10 @@
 
 #include "app/Clock.h"
 #include "support/TempDir.h"
-#include "ui/Pointer.h"
 #include "ui/DesktopOpener.h"
-#include "ui/ModalBoxes.h"
 #include "ui/LauncherWindows.h"
+#include "ui/ModalBoxes.h"
+#include "ui/Pointer.h"
 
 namespace vrh::ui::test {
 

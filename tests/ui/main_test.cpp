@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
 
+#include "server/ReferenceServer.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "ui/LocalServer.h"
 
 namespace vrh {
 namespace {
@@ -41,13 +44,20 @@ bool Eventually(const std::function<bool()>& condition) {
   return true;
 }
 
-TEST(VrhExeTest, AFirstStartCreatesItsFilesAndRunsUntilClosed) {
-  const InstalledLauncher launcher("GAME_PORT=1\r\n");
+TEST(VrhExeTest, AFirstStartCreatesItsFilesPingsTheGameServerOnceAndRunsUntilClosed) {
+  test::TempDir repo;
+  std::atomic<int> gamePings{0};
+  server::ReferenceServer server(
+      ui::test::LocalServerOptions(repo.path(), 12, [&](std::string_view line) {
+        if (line.starts_with("game ")) ++gamePings;
+      }));
+  server.start();
+  const InstalledLauncher launcher(
+      "UPDATE_HOST=127.0.0.1\r\nUPDATE_PORT=" + std::to_string(server.updatePort()) +
+      "\r\nGAME_PORT=" + std::to_string(server.gamePort()) + "\r\n");
 
   test::ChildProcess child = launcher.Start();
-  ASSERT_TRUE(Eventually([&] {
-    return test::ReadFile(launcher / "vrh.cfg").find("BUILD=") != std::string::npos;
-  }));
+  ASSERT_TRUE(Eventually([&] { return gamePings > 0; }));
 
   EXPECT_EQ(test::ReadFile(launcher / "vrh.dat"), std::string(4, '\0'));
   EXPECT_EQ(test::ReadFile(launcher / "vrhc.dat"), std::string(4, '\0'));
@@ -62,6 +72,7 @@ TEST(VrhExeTest, AFirstStartCreatesItsFilesAndRunsUntilClosed) {
 
   child.signal(SIGTERM);
   EXPECT_EQ(child.wait(), 0);
+  EXPECT_EQ(gamePings, 1);
 }
 
 TEST(VrhExeTest, AShortDataVersionFileEndsTheStartUpWithoutAWindow) {
