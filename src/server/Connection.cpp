@@ -117,6 +117,10 @@ void Connection::Answer(std::vector<uint8_t> head, std::string result) {
 }
 
 void Connection::AnswerWithFile(std::vector<uint8_t> head, OpenedFile file, std::string result) {
+  // sendfile must return rather than block when the socket is full.
+  std::error_code error;
+  m_socket.native_non_blocking(true, error);
+  if (error) return Fail(error);
   m_file = std::move(file);
   m_fileSent = 0;
   Answer(std::move(head), std::move(result));
@@ -125,9 +129,6 @@ void Connection::AnswerWithFile(std::vector<uint8_t> head, OpenedFile file, std:
 // The kernel copies the file to the socket (sendfile) while the socket takes bytes; when it
 // is full, the connection waits for room like any other wait.
 void Connection::SendFileBytes() {
-  std::error_code error;
-  m_socket.native_non_blocking(true, error);
-  if (error) return Fail(error);
   const int fileFd = fileno(m_file->file.get());
   size_t sentThisTurn = 0;
   while (m_fileSent < m_file->size && sentThisTurn < kTurnBytes) {
