@@ -42,6 +42,7 @@ class DeploymentFile {
 
 constexpr int kLowestPort = 1;
 constexpr int kHighestPort = 65535;
+constexpr int kLongestLowSpeedTime = 24 * 60 * 60;
 
 }  // namespace
 
@@ -71,6 +72,8 @@ Deployment Deployment::Load(const std::filesystem::path& programDir) {
   file.Text("WEB_TOKEN", deployment.webToken);
   file.Text("UPDATE_TOKEN", deployment.updateToken);
   file.Integer("MAX_BODY_BYTES", deployment.maxBodyBytes, int64_t{0}, int64_t{INT32_MAX});
+  file.Integer("LOW_SPEED_LIMIT", deployment.lowSpeedLimit, int64_t{0}, int64_t{INT32_MAX});
+  file.Integer("LOW_SPEED_TIME", deployment.lowSpeedTime, 1, kLongestLowSpeedTime);
   return deployment;
 }
 

@@ -33,6 +33,10 @@ struct Deployment {
   // Recorded as LAST_DOWNLOAD when both sources failed; not a deployment value.
   static constexpr const char* kCouldNotDownloadToken = "COULD_NOT_DOWNLOAD";
   int64_t maxBodyBytes = int64_t{1} << 30;  // MAX_BODY_BYTES, per frame from a peer
+  // A transfer whose average rate stays below lowSpeedLimit bytes a second over lowSpeedTime
+  // seconds fails (0 turns the floor off).
+  int64_t lowSpeedLimit = 1024;  // LOW_SPEED_LIMIT
+  int lowSpeedTime = 60;         // LOW_SPEED_TIME
 
   // "http://" + webHost + "/updates/": the web server's updates folder.
   std::string WebBaseUrl() const { return "http://" + webHost + "/updates/"; }

@@ -7,7 +7,8 @@
 #include "net/Transfer.h"
 
 // One request and its response on a fresh connection, in the frames of core/UpdateProtocol.h.
-// Every wait for data is bounded by options.timeouts.readMs, and a body or message longer than
+// Every wait for data is bounded by options.timeouts.readMs, the reply fails when it comes
+// slower than options.rateFloor allows (see LowSpeedLimit), and a body or message longer than
 // options.maxBodyBytes fails before any of it is read. NetError for a failure of the exchange,
 // FileCreateError when a large body cannot be kept. The connection is closed on return.
 namespace vrh {

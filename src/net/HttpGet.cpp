@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 
+#include "net/LowSpeedLimit.h"
+
 namespace vrh {
 namespace {
 
@@ -31,13 +33,15 @@ void InitialiseCurlOnce() {
 // they never throw: a failure is kept and raised once curl_easy_perform has returned.
 struct Transfer {
   explicit Transfer(const TransferOptions& transferOptions)
-      : options(transferOptions), body(transferOptions.spillDir) {}
+      : options(transferOptions), body(transferOptions.spillDir), rate(options.rateFloor) {}
 
   const TransferOptions& options;
   BodyBuffer body;
   std::exception_ptr failure;
   bool stalled = false;
   bool tooLarge = false;
+  bool tooSlow = false;
+  LowSpeedLimit rate;
   curl_off_t lastReceived = 0;
   Clock::time_point lastChange = Clock::now();
 
@@ -67,6 +71,10 @@ struct Transfer {
       lastChange = now;
     } else if (now - lastChange >= std::chrono::milliseconds(options.timeouts.stallMs)) {
       stalled = true;
+      return 1;
+    }
+    if (rate.IsTooSlow(received, now)) {
+      tooSlow = true;
       return 1;
     }
     return 0;
@@ -106,6 +114,7 @@ BodyBuffer HttpGet(const std::string& url, const TransferOptions& options) {
   const CURLcode result = curl_easy_perform(curl.get());
   if (transfer.failure) std::rethrow_exception(transfer.failure);
   if (transfer.stalled) throw NetError("no data from " + url + " within the time-out");
+  if (transfer.tooSlow) throw NetError(url + ": " + transfer.rate.Describe());
   if (transfer.tooLarge) throw NetError(url + " is larger than the limit");
   if (result != CURLE_OK) throw NetError(url + ": " + curl_easy_strerror(result));
   long status = 0;

@@ -48,12 +48,20 @@ struct TransferProgress {
   }
 };
 
+// The lowest average rate a transfer may keep (see LowSpeedLimit); production takes it from
+// the deployment.
+struct RateFloor {
+  int64_t bytesPerSecond = 1024;  // 0: no floor
+  int seconds = 60;
+};
+
 // What a transfer needs besides its request.
 struct TransferOptions {
   Timeouts timeouts;
   int64_t maxBodyBytes = 0;              // a longer body or message fails before it is read
   std::filesystem::path spillDir;        // where a large body is kept (see BodyBuffer)
   TransferProgress* progress = nullptr;  // counters to keep up to date, if any
+  RateFloor rateFloor;
 };
 
 }  // namespace vrh

@@ -17,7 +17,12 @@ void Worker::Join() {
 }
 
 TransferOptions Worker::transferOptions(TransferProgress* progress) const {
-  return {timeouts, m_state.deployment.maxBodyBytes, m_state.ProgramDir, progress};
+  const Deployment& deployment = m_state.deployment;
+  return {timeouts,
+          deployment.maxBodyBytes,
+          m_state.ProgramDir,
+          progress,
+          {deployment.lowSpeedLimit, deployment.lowSpeedTime}};
 }
 
 void Worker::Run() {

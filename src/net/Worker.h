@@ -44,8 +44,8 @@ class Worker {
   // The whole exchange; throws on any failure.
   virtual void Execute() = 0;
   void Join();
-  // The transfer settings of this worker: its time-outs, the deployment's body limit and the
-  // program directory for large bodies.
+  // The transfer settings of this worker: its time-outs, the deployment's body limit and rate
+  // floor, and the program directory for large bodies.
   TransferOptions transferOptions(TransferProgress* progress = nullptr) const;
 
   LauncherState& m_state;

@@ -15,6 +15,7 @@
 #include "core/FileNames.h"
 #include "platform/TestPrograms.h"
 #include "server/ReferenceServer.h"
+#include "support/ScriptedPeer.h"
 
 namespace vrh {
 namespace {
@@ -79,6 +80,7 @@ class Rig {
     Deployment deployment = test::TestDeployment();
     deployment.webHost = "127.0.0.1:" + std::to_string(m_web->httpPort());
     deployment.updatePort = updatePort;
+    if (configure) configure(deployment);
     program.emplace(deployment);
     if (prepare) prepare(*program);
     Launcher& launcher = program->Start();
@@ -95,6 +97,7 @@ class Rig {
 
   test::TempDir webRepo;
   test::TempDir updateRepo;
+  std::function<void(Deployment&)> configure;
   std::function<void(test::ProgramDirFixture&)> prepare;
   std::optional<test::ProgramDirFixture> program;
 
@@ -297,6 +300,32 @@ TEST(UpdateSequenceTest, OnlyTheClientCodeOutOfDate) {
               2,
               3});
   EXPECT_EQ(ReadFile(rig.program->dir / "vrhc.ecd"), client);
+}
+
+// A web server that trickles the package fails once the rate floor's window has passed, and
+// the client code comes from the update server as after any failed download.
+TEST(UpdateSequenceTest, ATricklingWebServerGivesWayToTheUpdateServer) {
+  test::ScriptedPeer trickler([](test::PeerConnection& client) {
+    client.receiveHttpHead();
+    client.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+    client.trickle(std::vector<uint8_t>(100000, 'x'), 50);
+  });
+  Rig rig;
+  rig.PublishPatches(rig.updateRepo, 1, 2);
+  const std::string client = ClientCode(3);
+  rig.Publish(rig.updateRepo, "vrhc3.ecd", client);
+  rig.configure = [&trickler](Deployment& deployment) {
+    deployment.webHost = "127.0.0.1:" + std::to_string(trickler.port());
+    deployment.lowSpeedLimit = 1024;
+    deployment.lowSpeedTime = 1;
+  };
+  rig.prepare = [](test::ProgramDirFixture& program) { SetVersions(program, 2, 1); };
+  UpdateSequence(rig.Start(std::nullopt)).Run();
+  EXPECT_EQ(rig.program->Setting("AUI", "LAST_DOWNLOAD"), "UPDATE.EXAMPLE");
+  EXPECT_EQ(ReadFile(rig.program->dir / "vrhc.ecd"), client);
+  EXPECT_EQ(ReadFile(ResolveNoCase(rig.program->dir.path(), "VRHC.dat")),
+            ScriptedUpdateServer::Int(3));
+  EXPECT_EQ(rig.program->view.calls.back(), "LaunchGame");
 }
 
 TEST(UpdateSequenceTest, ClientCodeFailingFromBothSources) {

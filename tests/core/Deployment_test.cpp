@@ -15,24 +15,30 @@ TEST(DeploymentTest, BuiltInValuesPointAtALocalDeployment) {
   EXPECT_EQ(deployment.updatePort, 7070);
   EXPECT_EQ(deployment.gamePort, 7068);
   EXPECT_EQ(deployment.maxBodyBytes, int64_t{1} << 30);
+  EXPECT_EQ(deployment.lowSpeedLimit, 1024);
+  EXPECT_EQ(deployment.lowSpeedTime, 60);
 }
 
 TEST(DeploymentTest, TheFileOverridesTheKeysItNames) {
   test::TempDir dir;
   test::WriteFile(dir / "Deployment.INI",
                   "[deployment]\r\nWEB_HOST = www.example.net\r\nupdate_port=9000\r\n"
-                  "UPDATE_TOKEN=UPDATE.EXAMPLE.NET\r\nMAX_BODY_BYTES=4096\r\n");
+                  "UPDATE_TOKEN=UPDATE.EXAMPLE.NET\r\nMAX_BODY_BYTES=4096\r\n"
+                  "LOW_SPEED_LIMIT=0\r\nLOW_SPEED_TIME=5\r\n");
   const LauncherState state(dir.path(), Deployment::Load(dir.path()));
   EXPECT_EQ(state.WebBaseUrl, "http://www.example.net/updates/");
   EXPECT_EQ(state.UpdatePort, 9000);
   EXPECT_EQ(state.UpdateHost, "127.0.0.1");
   EXPECT_EQ(state.deployment.updateToken, "UPDATE.EXAMPLE.NET");
   EXPECT_EQ(state.deployment.maxBodyBytes, 4096);
+  EXPECT_EQ(state.deployment.lowSpeedLimit, 0);
+  EXPECT_EQ(state.deployment.lowSpeedTime, 5);
 }
 
 TEST(DeploymentTest, MalformedNumbersNameTheKey) {
-  const char* cases[] = {"UPDATE_PORT=abc", "GAME_PORT=70000", "UPDATE_PORT=80x",
-                         "MAX_BODY_BYTES=-1", "GAME_PORT="};
+  const char* cases[] = {"UPDATE_PORT=abc",   "GAME_PORT=70000", "UPDATE_PORT=80x",
+                         "MAX_BODY_BYTES=-1", "GAME_PORT=",      "LOW_SPEED_TIME=0",
+                         "LOW_SPEED_LIMIT=-5"};
   for (const char* line : cases) {
     test::TempDir dir;
     test::WriteFile(dir / "deployment.ini", std::string("[DEPLOYMENT]\n") + line + "\n");

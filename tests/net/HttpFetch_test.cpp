@@ -193,6 +193,44 @@ TEST(HttpFetch, FailureLeavesTheClientCodeAsItWas) {
   }
 }
 
+// A peer that sends a byte every 50 ms keeps each wait for data short, but not the average
+// rate: the transfer fails once the floor's window (1 s here) has passed, and nothing changes.
+class HttpFetchTrickle : public testing::TestWithParam<Transport> {};
+
+TEST_P(HttpFetchTrickle, FailsBelowTheRateFloor) {
+  const bool http = GetParam() == Transport::kHttp;
+  Installation in;
+  WriteFile(in.dir / "vrhc.ecd", "old");
+  in.state.deployment.lowSpeedLimit = 1024;
+  in.state.deployment.lowSpeedTime = 1;
+  in.state.RequestName = "vrhc";
+  in.state.RequestVersion = 3;
+  ScriptedPeer peer([http](PeerConnection& client) {
+    const std::string package(100000, 'x');
+    if (http) {
+      client.receiveHttpHead();
+      client.send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n");
+      client.trickle(Text(package), 50);
+    } else {
+      ReceiveUpdateRequest(client);
+      client.trickle(PackageFrame("vrhc3.ecd", package), 50);
+    }
+  });
+  in.state.WebBaseUrl = BaseUrl(peer.port());
+  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
+  worker.UseUpdateServer = !http;
+  RunToEnd(worker);
+  EXPECT_TRUE(in.state.UpdateFailed);
+  EXPECT_NE(worker.failureText().find("slower than 1024 bytes a second over 1 s"),
+            std::string::npos)
+      << worker.failureText();
+  EXPECT_EQ(in.names(), std::vector<std::string>{"vrhc.ecd"});
+  EXPECT_EQ(ReadFile(in.dir / "vrhc.ecd"), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, HttpFetchTrickle,
+                         testing::Values(Transport::kHttp, Transport::kUpdateServer));
+
 TEST(DownloadWebFile, EmptyBodyGivesAnEmptyLauncherFileWhateverTheNamesCase) {
   Installation in;
   WebPeer web(HttpResponse("200 OK", ""));

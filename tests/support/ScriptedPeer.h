@@ -85,6 +85,14 @@ class PeerConnection {
     }
   }
 
+  // Sends the bytes one at a time, pauseMs apart, until all are sent, the client goes away or
+  // the peer stops: a peer that is slow on purpose.
+  void trickle(std::span<const uint8_t> bytes, int pauseMs) {
+    for (const uint8_t byte : bytes) {
+      if (::send(m_fd, &byte, 1, MSG_NOSIGNAL) <= 0 || waitReadable(m_stopFd, pauseMs)) return;
+    }
+  }
+
   // Everything read so far.
   const std::vector<uint8_t>& received() const { return m_received; }
 
