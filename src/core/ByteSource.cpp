@@ -48,15 +48,21 @@ int ByteSource::ReadString(std::string& value) {
 }
 
 void ByteSource::CopyBytes(size_t n, std::FILE* out) {
+  ForEachView(n, [out](std::span<const uint8_t> view) {
+    if (out && std::fwrite(view.data(), 1, view.size(), out) != view.size()) {
+      throw FileCreateError("cannot write file content");
+    }
+  });
+}
+
+void ByteSource::ForEachView(size_t n, const std::function<void(std::span<const uint8_t>)>& take) {
   while (n > 0) {
     const auto view = Peek();
     if (view.empty()) throw ReadError("unexpected end of data");
-    const size_t take = std::min(n, view.size());
-    if (out && std::fwrite(view.data(), 1, take, out) != take) {
-      throw FileCreateError("cannot write file content");
-    }
-    Consume(take);
-    n -= take;
+    const size_t size = std::min(n, view.size());
+    take(view.first(size));
+    Consume(size);
+    n -= size;
   }
 }
 

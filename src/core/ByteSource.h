@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -33,6 +34,8 @@ class ByteSource {
   // Copies exactly n bytes into out (or discards them when out is null); ReadError when fewer
   // remain, FileCreateError when out cannot take them.
   void CopyBytes(size_t n, std::FILE* out);
+  // Hands exactly n bytes to take, view by view; ReadError when fewer remain.
+  void ForEachView(size_t n, const std::function<void(std::span<const uint8_t>)>& take);
   void Skip(size_t n) { CopyBytes(n, nullptr); }
 
  private:

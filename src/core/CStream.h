@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ByteSink.h"
 #include "core/ByteSource.h"
 
 namespace vrh {
@@ -27,7 +28,7 @@ namespace vrh {
 //   data     C bytes, each plain byte XOR K; the last chunk may carry fewer than C bytes
 // Scramble draws C in [kMinChunk, kMaxChunk] and keys with at least kMinKeyBits bits set;
 // Unscramble accepts any key and count.
-class CStream : public ByteSource {
+class CStream : public ByteSource, public ByteSink {
  public:
   static constexpr int kMinChunk = 75;
   static constexpr int kMaxChunk = 124;
@@ -44,10 +45,7 @@ class CStream : public ByteSource {
   const std::vector<uint8_t>& Bytes() const { return m_data; }
 
   // Writes at the position, overwriting what is there and growing the buffer past the end.
-  size_t Write(const void* data, size_t size);
-  int WriteByte(uint8_t value);
-  int WriteInt(int32_t value);
-  int WriteString(std::string_view value);
+  size_t Write(const void* data, size_t size) override;
 
   // Replace the whole content, whatever the position; the position is 0 afterwards.
   void Scramble();

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/Errors.h"
-#include "core/FileHandle.h"
 #include "core/FileNames.h"
+#include "core/FileSource.h"
 #include "core/PackagePath.h"
 #include "core/PackedTree.h"
 
@@ -91,12 +91,18 @@ void TreePacker::PackRecord(const std::filesystem::path& dir, const std::string&
 }
 
 void TreePacker::PackFile(const std::filesystem::path& file, const std::string& directory) {
-  ToInt32(std::filesystem::file_size(file), "file size", file);  // before reading it all
-  const std::vector<uint8_t> content = ReadWholeFile(file);
+  FileSource content(file);
+  const int32_t size = ToInt32(content.Size(), "file size", file);
   m_out.WriteString(directory);
   m_out.WriteString(file.filename().string());
-  m_out.WriteInt(ToInt32(content.size(), "file size", file));
-  m_out.Write(content.data(), content.size());
+  m_out.WriteInt(size);
+  try {
+    content.ForEachView(content.Size(), [this](std::span<const uint8_t> view) {
+      m_out.Write(view.data(), view.size());
+    });
+  } catch (const ReadError&) {
+    Refuse("the file shrank while it was packed", file);
+  }
 }
 
 }  // namespace vrh

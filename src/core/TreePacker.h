@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/CStream.h"
+#include "core/ByteSink.h"
 
 namespace vrh {
 
@@ -14,20 +14,21 @@ namespace vrh {
 // and files come each in byte-wise name order, so the same tree always packs the same way.
 class TreePacker {
  public:
-  explicit TreePacker(CStream& out) : m_out(out) {}
+  explicit TreePacker(ByteSink& out) : m_out(out) {}
 
-  // Writes root (empty, or ending in '\'), then the tree of dir, at the stream's position; the
-  // caller scrambles. PackError naming the path for what the format or the unpacker cannot
-  // carry: a symbolic link or special file, a name with '\' or one read as absolute ("C:x"),
-  // two names of one directory that differ only in letter case (they would meet on unpacking),
-  // a file over 2^31-1 bytes. std::system_error when something cannot be read.
+  // Writes root (empty, or ending in '\'), then the tree of dir, as it walks the tree; a file's
+  // content is streamed, never held whole. PackError naming the path for what the format or the
+  // unpacker cannot carry: a symbolic link or special file, a name with '\' or one read as absolute
+  // ("C:x"), two names of one directory that differ only in letter case (they would meet on
+  // unpacking), a file over 2^31-1 bytes or one that shrinks while it is read. std::system_error
+  // when something cannot be read.
   void Pack(const std::filesystem::path& dir, std::string_view root);
 
  private:
   void PackRecord(const std::filesystem::path& dir, const std::string& name);
   void PackFile(const std::filesystem::path& file, const std::string& directory);
 
-  CStream& m_out;
+  ByteSink& m_out;
 };
 
 }  // namespace vrh

@@ -10,10 +10,13 @@
 #include <string>
 
 #include "core/CDirectory.h"
-#include "core/CStream.h"
-#include "core/FileHandle.h"
+#include "core/Errors.h"
+#include "core/FileSource.h"
 #include "core/PackedTree.h"
+#include "core/PendingFile.h"
+#include "core/ScramblingWriter.h"
 #include "core/TreePacker.h"
+#include "core/UnscramblingSource.h"
 
 namespace vrh::tools {
 namespace {
@@ -28,33 +31,63 @@ std::string NormaliseRoot(std::string root) {
   return root;
 }
 
-CStream LoadPackage(const fs::path& file) {
-  CStream package = CStream::LoadFromFile(file);
-  package.Unscramble();
-  return package;
+// Reads a package file's plain bytes as they are needed: memory stays flat whatever its size.
+class PackageReader {
+ public:
+  explicit PackageReader(const fs::path& file) : m_file(file), m_plain(m_file, m_file.Size()) {}
+  ByteSource& Plain() { return m_plain; }
+
+ private:
+  FileSource m_file;
+  UnscramblingSource m_plain;
+};
+
+// The package is written while the tree is read, so it must not land in that tree.
+void CheckOutsideSource(const fs::path& source, const fs::path& output) {
+  const fs::path tree = fs::weakly_canonical(source);
+  const fs::path target = fs::weakly_canonical(output).parent_path();
+  const auto [treeEnd, targetAt] = std::ranges::mismatch(tree, target);
+  if (treeEnd == tree.end()) {
+    throw PackError("cannot pack " + source.string() + ": the output " + output.string() +
+                    " would be inside it");
+  }
 }
 
+// The package is scrambled and written as the tree is walked, and replaces output only once
+// complete.
 void Pack(const fs::path& source, const std::string& root, const fs::path& output) {
-  CStream package;
+  CheckOutsideSource(source, output);
+  PendingFile file(output);
+  ScramblingWriter package(file.get());
   TreePacker(package).Pack(source, NormaliseRoot(root));
-  const size_t plainSize = package.Size();
-  package.Scramble();
-  WriteFileAtomically(output, package.Bytes());
+  package.Finish();
+  file.Commit();
   std::cout << "packed " << source.string() << " into " << output.string() << " (root '"
-            << NormaliseRoot(root) << "', " << plainSize << " bytes unpacked, " << package.Size()
-            << " bytes scrambled)\n";
+            << NormaliseRoot(root) << "', " << package.PlainSize() << " bytes unpacked, "
+            << package.ScrambledSize() << " bytes scrambled)\n";
 }
 
 void Unpack(const fs::path& file, const fs::path& destination) {
-  CStream package = LoadPackage(file);
+  PackageReader package(file);
   fs::create_directories(destination);
-  const std::string root = CDirectory().ExtractPackage(package, destination);
+  const std::string root = CDirectory().ExtractPackage(package.Plain(), destination);
   std::cout << "unpacked " << file.string() << " into " << destination.string() << " (root '"
             << root << "')\n";
 }
 
-void List(const fs::path& file) {
-  CStream package = LoadPackage(file);
+// Reads what is left of source; returns its size.
+size_t SkipRest(ByteSource& source) {
+  size_t skipped = 0;
+  for (auto view = source.Peek(); !view.empty(); view = source.Peek()) {
+    skipped += view.size();
+    source.Consume(view.size());
+  }
+  return skipped;
+}
+
+void List(const fs::path& packageFile) {
+  PackageReader reader(packageFile);
+  ByteSource& package = reader.Plain();
   std::string root;
   package.ReadString(root);
   std::cout << "root '" << root << "'\n";
@@ -77,8 +110,8 @@ void List(const fs::path& file) {
         return packed_tree::AfterFile::kNextFile;
       });
   std::cout << directories << " directories, " << files << " files, " << bytes << " bytes\n";
-  if (package.Position() != package.Size()) {
-    std::cout << (package.Size() - package.Position()) << " bytes after the tree are ignored\n";
+  if (const size_t after = SkipRest(package); after > 0) {
+    std::cout << after << " bytes after the tree are ignored\n";
   }
 }
 

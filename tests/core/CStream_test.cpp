@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "core/Errors.h"
+#include "support/ScrambledChunks.h"
 #include "support/TempDir.h"
 
 namespace vrh {
@@ -120,25 +121,7 @@ TEST(CStreamTest, ScrambledChunksKeepTheirBounds) {
     const Bytes plain = Iota(n);
     CStream stream(plain);
     stream.Scramble();
-    const Bytes& out = stream.Bytes();
-    size_t chunks = 0;
-    size_t at = 0;
-    size_t carried = 0;
-    while (at < out.size()) {
-      ++chunks;
-      ASSERT_LT(at + 1, out.size());
-      EXPECT_GE(std::popcount(out[at]), CStream::kMinKeyBits);
-      EXPECT_GE(out[at + 1], CStream::kMinChunk);
-      EXPECT_LE(out[at + 1], CStream::kMaxChunk);
-      const size_t data = std::min<size_t>(out[at + 1], out.size() - at - 2);
-      if (at + 2 + data < out.size()) {
-        EXPECT_EQ(data, out[at + 1]) << "short chunk inside, n=" << n;
-      }
-      carried += data;
-      at += 2 + data;
-    }
-    EXPECT_EQ(carried, n);
-    EXPECT_EQ(out.size(), n + 2 * chunks) << n;
+    const size_t chunks = test::ExpectWellFormedChunks(stream.Bytes(), n);
     if (n == 200) {
       EXPECT_GE(chunks, 2u);
     }

@@ -60,9 +60,12 @@ TEST(UnscramblingSource, ReadsWhatUnscrambleGives) {
       scrambledLarge.Bytes(),
   };
   for (const Bytes& scrambled : cases) {
-    TrickleSource inner(scrambled);
-    UnscramblingSource plain(inner, scrambled.size());
-    EXPECT_EQ(ReadAll(plain), Unscrambled(scrambled)) << scrambled.size();
+    TrickleSource trickle(scrambled);  // headers and data split at every byte
+    UnscramblingSource fromTrickle(trickle, scrambled.size());
+    EXPECT_EQ(ReadAll(fromTrickle), Unscrambled(scrambled)) << scrambled.size();
+    CStream whole(scrambled);  // everything in one view
+    UnscramblingSource fromWhole(whole, scrambled.size());
+    EXPECT_EQ(ReadAll(fromWhole), Unscrambled(scrambled)) << scrambled.size();
   }
 }
 

@@ -68,6 +68,28 @@ TEST(VrhtoolTest, PackThenUnpackGivesTheSameTreeByteForByte) {
   EXPECT_EQ(test::Snapshot(work / "install/client"), test::Snapshot(work / "src"));
 }
 
+// Files larger than the reading and writing buffers travel through them intact, and a package
+// that would be written into the tree being packed is refused before anything is written.
+TEST(VrhtoolTest, LargeFilesRoundTripAndTheOutputStaysOutsideTheTree) {
+  TempDir work;
+  std::string large;
+  for (int i = 0; i < 700001; ++i) large += static_cast<char>(i * 31 + i / 4093);
+  WriteFile(work / "src/data/large.bin", large);
+  WriteFile(work / "src/data/after.bin", large.substr(0, 75));
+  WriteFile(work / "src/zero.bin", "");
+
+  const auto pack = Vrhtool("pack " + Q(work / "src") + " -o " + Q(work / "vrh4.ecd"));
+  ASSERT_EQ(pack.status, 0) << pack.output;
+  const auto unpack = Vrhtool("unpack " + Q(work / "vrh4.ecd") + " -C " + Q(work / "install"));
+  ASSERT_EQ(unpack.status, 0) << unpack.output;
+  EXPECT_EQ(test::Snapshot(work / "install"), test::Snapshot(work / "src"));
+
+  const auto inside = Vrhtool("pack " + Q(work / "src") + " -o " + Q(work / "src/data/vrh5.ecd"));
+  EXPECT_NE(inside.status, 0);
+  EXPECT_NE(inside.output.find("would be inside it"), std::string::npos) << inside.output;
+  EXPECT_EQ(test::Snapshot(work / "install"), test::Snapshot(work / "src"));
+}
+
 TEST(VrhtoolTest, BadInputFailsWithAClearMessage) {
   TempDir work;
   fs::create_directory(work / "src");
