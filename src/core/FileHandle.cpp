@@ -85,4 +85,25 @@ void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint
   temp.markRenamed();
 }
 
+void WritePrivateFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) ThrowErrno("cannot create", path);
+  try {
+    // The creation mask may have taken bits; the owner must keep reading and writing it.
+    if (fchmod(fd, 0600) != 0) ThrowErrno("cannot set the permissions of", path);
+    WriteAll(fd, bytes, path);
+    if (fsync(fd) != 0) ThrowErrno("cannot flush", path);
+  } catch (...) {
+    close(fd);
+    unlink(path.c_str());
+    throw;
+  }
+  if (close(fd) != 0) {
+    const int cause = errno;
+    unlink(path.c_str());
+    errno = cause;
+    ThrowErrno("cannot write", path);
+  }
+}
+
 }  // namespace vrh

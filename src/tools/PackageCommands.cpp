@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/CDirectory.h"
@@ -15,8 +16,10 @@
 #include "core/PackedTree.h"
 #include "core/PendingFile.h"
 #include "core/ScramblingWriter.h"
+#include "core/Signature.h"
 #include "core/TreePacker.h"
 #include "core/UnscramblingSource.h"
+#include "tools/SignCommands.h"
 
 namespace vrh::tools {
 namespace {
@@ -54,8 +57,12 @@ void CheckOutsideSource(const fs::path& source, const fs::path& output) {
 }
 
 // The package is scrambled and written as the tree is walked, and replaces output only once
-// complete.
-void Pack(const fs::path& source, const std::string& root, const fs::path& output) {
+// complete. With a key file, the package's signature is written beside it (output + ".sig");
+// the key is read first, so a bad key file stops the command before anything is written.
+void Pack(const fs::path& source, const std::string& root, const fs::path& output,
+          const std::string& keyFile) {
+  std::optional<SecretKey> key;
+  if (!keyFile.empty()) key.emplace(LoadSecretKey(keyFile));
   CheckOutsideSource(source, output);
   PendingFile file(output);
   ScramblingWriter package(file.get());
@@ -65,6 +72,11 @@ void Pack(const fs::path& source, const std::string& root, const fs::path& outpu
   std::cout << "packed " << source.string() << " into " << output.string() << " (root '"
             << NormaliseRoot(root) << "', " << package.PlainSize() << " bytes unpacked, "
             << package.ScrambledSize() << " bytes scrambled)\n";
+  if (key) {
+    SignFile(*key, output);
+    std::cout << "signed " << output.string() << " into " << output.string() << kSignatureSuffix
+              << "\n";
+  }
 }
 
 void Unpack(const fs::path& file, const fs::path& destination) {
@@ -130,7 +142,11 @@ void AddPackageCommands(CLI::App& app) {
                    "Directory the package unpacks into, relative to the installation, e.g. "
                    "'client\\'; empty (the default) unpacks into the installation itself");
   pack->add_option("-o,--output", *output, "Package file to write")->required();
-  pack->callback([=] { Pack(*source, *root, *output); });
+  auto keyFile = std::make_shared<std::string>();
+  pack->add_option("--sign", *keyFile,
+                   "Secret key file (see keygen): also write the package's signature, "
+                   "OUTPUT.sig");
+  pack->callback([=] { Pack(*source, *root, *output, *keyFile); });
 
   auto package = std::make_shared<std::string>();
   auto destination = std::make_shared<std::string>(".");

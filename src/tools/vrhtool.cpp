@@ -7,17 +7,19 @@
 #include "tools/PackageCommands.h"
 #include "tools/PingCommand.h"
 #include "tools/ServeCommand.h"
+#include "tools/SignCommands.h"
 #include "tools/UpdateCommand.h"
 #include "tools/VersionCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app(
-      "The game's update tools: build and inspect packages, serve them, update an installation, "
-      "ask a game server for its status, read program versions.",
+      "The game's update tools: build, sign and inspect packages, serve them, update an "
+      "installation, ask a game server for its status, read program versions.",
       "vrhtool");
   app.require_subcommand(1);
   vrh::tools::AddPackageCommands(app);
   vrh::tools::AddVersionCommand(app);
+  vrh::tools::AddSignCommands(app);
   vrh::tools::AddServeCommand(app);
   vrh::tools::AddPingCommand(app);
   vrh::tools::AddUpdateCommand(app);

@@ -96,6 +96,7 @@ TEST(VrhtoolTest, BadInputFailsWithAClearMessage) {
   WriteFile(work / "garbage.ecd", "\x11\x05not a package");
   WritePackage(work / "escape.ecd", "", "..\\", "evil.txt");
   WritePackage(work / "absolute.ecd", "\\abs\\", "", "evil.txt");
+  WriteFile(work / "notakey", "not a key");
   struct Case {
     std::string arguments;
     std::string message;
@@ -109,6 +110,15 @@ TEST(VrhtoolTest, BadInputFailsWithAClearMessage) {
       {"unpack " + Q(work / "escape.ecd") + " -C " + Q(work / "out"), ".."},
       {"unpack " + Q(work / "absolute.ecd") + " -C " + Q(work / "out"), "abs"},
       {"list " + Q(work / "garbage.ecd"), "end of data"},
+      {"sign --key " + Q(work / "missing.key") + " " + Q(work / "garbage.ecd"),
+       "cannot read the secret key file"},
+      {"sign --key " + Q(work / "src") + " " + Q(work / "garbage.ecd"),
+       "cannot read the secret key file"},
+      {"sign --key " + Q(work / "notakey") + " " + Q(work / "garbage.ecd"),
+       "not a secret key file"},
+      {"pack " + Q(work / "src") + " -o " + Q(work / "x.ecd") + " --sign " + Q(work / "notakey"),
+       "not a secret key file"},
+      {"verify --public-key abc " + Q(work / "garbage.ecd"), "is not a public key"},
       {"frobnicate", "unknown command 'frobnicate'"},
       {"", "A subcommand is required"},
   };
@@ -119,12 +129,66 @@ TEST(VrhtoolTest, BadInputFailsWithAClearMessage) {
                                                                 << result.output;
   }
   EXPECT_FALSE(fs::exists(work / "x.ecd"));
+  EXPECT_FALSE(fs::exists(work / "garbage.ecd.sig"));
   EXPECT_FALSE(fs::exists(work / "evil.txt"));
   EXPECT_FALSE(fs::exists(work / "out/evil.txt"));
 }
 
+// The public key keygen printed: its last line.
+std::string PublicKeyOf(const test::ProcessResult& keygen) {
+  std::string output = keygen.output;
+  while (!output.empty() && output.back() == '\n') output.pop_back();
+  return output.substr(output.rfind('\n') + 1);
+}
+
+TEST(VrhtoolTest, KeygenSignVerifyRoundTrip) {
+  TempDir work;
+  const auto keygen = Vrhtool("keygen -o " + Q(work / "operator.key"));
+  ASSERT_EQ(keygen.status, 0) << keygen.output;
+  const std::string publicKey = PublicKeyOf(keygen);
+  EXPECT_EQ(publicKey.size(), 44u) << keygen.output;
+  EXPECT_EQ(fs::status(work / "operator.key").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  const auto again = Vrhtool("keygen -o " + Q(work / "operator.key"));
+  EXPECT_NE(again.status, 0);
+  EXPECT_NE(again.output.find("exists already"), std::string::npos) << again.output;
+  EXPECT_EQ(PublicKeyOf(Vrhtool("keygen -o " + Q(work / "other.key"))).size(), 44u);
+
+  fs::create_directory(work / "src");
+  WriteFile(work / "src/a.txt", "a");
+  const auto pack = Vrhtool("pack " + Q(work / "src") + " -o " + Q(work / "vrh1.ecd") + " --sign " +
+                            Q(work / "operator.key"));
+  ASSERT_EQ(pack.status, 0) << pack.output;
+  WriteFile(work / "VRH.exe", "launcher");
+  WriteFile(work / "vrh2.ecd", "patch two");
+  const auto sign = Vrhtool("sign --key " + Q(work / "operator.key") + " " + Q(work / "VRH.exe") +
+                            " " + Q(work / "vrh2.ecd"));
+  ASSERT_EQ(sign.status, 0) << sign.output;
+  const std::string verifyAll = "verify --public-key " + publicKey + " " + Q(work / "vrh1.ecd") +
+                                " " + Q(work / "VRH.exe") + " " + Q(work / "vrh2.ecd");
+  const auto good = Vrhtool(verifyAll);
+  EXPECT_EQ(good.status, 0) << good.output;
+
+  // A signature moved to another name, a changed file, a missing signature, another key.
+  fs::copy_file(work / "vrh2.ecd.sig", work / "vrh1.ecd.sig", fs::copy_options::overwrite_existing);
+  WriteFile(work / "VRH.exe", "launcher!");
+  fs::remove(work / "vrh2.ecd.sig");
+  const auto bad = Vrhtool(verifyAll);
+  EXPECT_NE(bad.status, 0);
+  EXPECT_NE(bad.output.find("vrh1.ecd: signature does not match"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("VRH.exe: signature does not match"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("signature of " + (work / "vrh2.ecd").string() + " missing"),
+            std::string::npos)
+      << bad.output;
+  EXPECT_NE(bad.output.find("3 of 3 files failed"), std::string::npos) << bad.output;
+  const auto otherKey = Vrhtool("sign --key " + Q(work / "other.key") + " " + Q(work / "vrh2.ecd"));
+  ASSERT_EQ(otherKey.status, 0) << otherKey.output;
+  const auto untrusted = Vrhtool("verify --public-key " + publicKey + " " + Q(work / "vrh2.ecd"));
+  EXPECT_NE(untrusted.output.find("not trusted"), std::string::npos) << untrusted.output;
+}
+
 TEST(VrhtoolTest, EveryCommandHasHelp) {
-  for (const char* command : {"pack", "unpack", "list", "version"}) {
+  for (const char* command : {"pack", "unpack", "list", "version", "keygen", "sign", "verify"}) {
     const auto help = Vrhtool(std::string(command) + " --help");
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_NE(help.output.find("Usage:"), std::string::npos) << command << "\n" << help.output;

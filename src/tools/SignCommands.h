@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+
+namespace CLI {
+class App;
+}
+
+namespace vrh {
+class SecretKey;
+}
+
+namespace vrh::tools {
+
+// Adds the subcommands that make and check signatures of published files: keygen, sign,
+// verify.
+void AddSignCommands(CLI::App& app);
+
+// The secret key in an operator's key file. std::runtime_error with a message naming the file
+// when it cannot be read or is no key file.
+//
+// Key file, written by keygen with mode 0600:
+//   offset  size  field
+//   0       4     magic "VRHK"
+//   4       1     format version 1
+//   5       64    the Ed25519 secret key (libsodium's form)
+SecretKey LoadSecretKey(const std::filesystem::path& keyFile);
+
+// Writes the signature of file beside it as file + ".sig", for the name file has.
+void SignFile(const SecretKey& key, const std::filesystem::path& file);
+
+}  // namespace vrh::tools
