@@ -2,6 +2,7 @@
 
 #include <array>
 #include <exception>
+#include <string_view>
 
 #include "app/Launcher.h"
 #include "platform/StrToInt.h"
@@ -30,6 +31,8 @@ constexpr const char* kFirewall =
 constexpr const char* kManualPatches =
     "If this continues to happen it may be necessry to download the game patches manually.";
 constexpr const char* kAbleBefore = "At one time your machine was able to download these files.";
+// Followed by the reason, which names the signature and the file.
+constexpr std::string_view kRefusedDownload = "A downloaded file was refused: ";
 
 std::string Count(const char* before, int failures, const char* after) {
   return before + std::to_string(failures) + after;
@@ -120,6 +123,8 @@ bool DisplayUpdateError(Launcher& launcher) {
     const bool succeededBefore =
         IsFlagSet(settings.ReadText("AUI", keys.flag, "FALSE"), FlagCase::kUpperCased);
     lines = UpdateErrorLines(status, succeededBefore, ReadCount(settings, keys.counter));
+    const std::string& refusal = launcher.State().SignatureFailure;
+    if (!refusal.empty()) lines.push_back(std::string(kRefusedDownload) + refusal);
     settings.WriteText("ERROR", "LAST_ERROR_STATUS", ErrorStatusName(status));
   }
   const UpdaterErrorResult result =

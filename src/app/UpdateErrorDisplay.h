@@ -15,10 +15,11 @@ class Launcher;
 std::vector<std::string> UpdateErrorLines(ErrorStatus status, bool succeededBefore, int failures);
 
 // Records ErrorStatus as ERROR/LAST_ERROR_STATUS, shows the updater-error dialog with the
-// explanation read from the settings file (each click on its check box writes
-// OPTIONS/DISABLE_ERROR_DISPLAY at once), then on OK opens the full patch's address and closes
-// the main window, otherwise hands over to the game (Launcher::gameStarter). True when the game
-// was started.
+// explanation read from the settings file and, when this run refused a download by its
+// signature, a last line saying why (LauncherState::SignatureFailure); each click on its check
+// box writes OPTIONS/DISABLE_ERROR_DISPLAY at once. Then on OK opens the full patch's address
+// and closes the main window, otherwise hands over to the game (Launcher::gameStarter). True
+// when the game was started.
 bool DisplayUpdateError(Launcher& launcher);
 
 // The full patch the updater-error dialog offers: the web site's updates folder + "patch.exe".

@@ -55,6 +55,7 @@ UpdateSequence::UpdateSequence(Launcher& launcher)
 UpdateOutcome UpdateSequence::Run() {
   m_state.UpdateFailed = false;
   m_state.ErrorStatus = ErrorStatus::esNoError;
+  m_state.SignatureFailure.clear();
   Ping();
   m_currentUpdate = 1;
   m_updateCount = 0;

@@ -35,6 +35,16 @@ class DeploymentFile {
     value = parsed;
   }
 
+  void Keys(const char* key, std::vector<PublicKey>& keys) const {
+    const std::optional<std::string> found = m_profile.Lookup(Deployment::kSection, key);
+    if (!found) return;
+    try {
+      keys = ParsePublicKeys(*found);
+    } catch (const SignatureError& error) {
+      throw DeploymentError(m_path.string() + ": " + key + ": " + error.what());
+    }
+  }
+
  private:
   std::filesystem::path m_path;
   ProfileText m_profile;
@@ -74,6 +84,7 @@ Deployment Deployment::Load(const std::filesystem::path& programDir) {
   file.Integer("MAX_BODY_BYTES", deployment.maxBodyBytes, int64_t{0}, int64_t{INT32_MAX});
   file.Integer("LOW_SPEED_LIMIT", deployment.lowSpeedLimit, int64_t{0}, int64_t{INT32_MAX});
   file.Integer("LOW_SPEED_TIME", deployment.lowSpeedTime, 1, kLongestLowSpeedTime);
+  file.Keys("PUBLIC_KEY", deployment.publicKeys);
   return deployment;
 }
 

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "core/Signature.h"
 
 namespace vrh {
 
@@ -37,13 +40,18 @@ struct Deployment {
   // seconds fails (0 turns the floor off).
   int64_t lowSpeedLimit = 1024;  // LOW_SPEED_LIMIT
   int lowSpeedTime = 60;         // LOW_SPEED_TIME
+  // PUBLIC_KEY: the operator keys whose signatures the launcher requires on every package, the
+  // new launcher and the published game-server address, separated by blanks or commas. None
+  // (the built-in value): nothing is checked.
+  std::vector<PublicKey> publicKeys;
 
   // "http://" + webHost + "/updates/": the web server's updates folder.
   std::string WebBaseUrl() const { return "http://" + webHost + "/updates/"; }
 
   // The built-in values overridden by the program directory's deployment file, when there is
   // one (its name is matched without regard to case). DeploymentError names the file and the key
-  // when a number is malformed or out of range, or when the file exists but cannot be read.
+  // when a number or a public key is malformed or out of range, or when the file exists but
+  // cannot be read.
   static Deployment Load(const std::filesystem::path& programDir);
 };
 

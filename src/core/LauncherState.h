@@ -38,6 +38,10 @@ struct LauncherState {
   std::string RequestName;
   int32_t RequestVersion = 0;
 
+  // Why a worker last refused a file by its signature (deployments with PUBLIC_KEY); empty
+  // when none was refused.
+  std::string SignatureFailure;
+
   // The address from which the update server sees this machine.
   std::string ExternalAddress;
 

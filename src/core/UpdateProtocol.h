@@ -23,6 +23,11 @@
 //                                                 integer: S; S bytes: the scrambled package
 //   kLauncherVersion   string: launcher file name four integers: major, minor, release, build
 //   kFetchLauncher     string: launcher file name the file's bytes, nothing else
+//   kFetchSignature    string: a published file  the bytes of its signature file (Signature.h),
+//                      name, "vrh12.ecd",         nothing else; a server without that
+//                      "vrhc3.ecd" or "vrh.exe"   signature answers as for a missing package
+//                      (letter case ignored)
+//   A launcher sends kFetchSignature only when its deployment trusts a signing key.
 //
 // Game server status ping, same shape both ways:
 //   length   integer   P, the size of the scrambled message that follows
@@ -46,6 +51,7 @@ enum Command : int32_t {
   kFetchPackage = 2,
   kLauncherVersion = 3,
   kFetchLauncher = 4,
+  kFetchSignature = 5,
 };
 
 // Starts a frame: the command and a length placeholder; the payload or body follows.

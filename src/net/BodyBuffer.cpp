@@ -21,7 +21,8 @@ namespace {
 
 }  // namespace
 
-BodyBuffer::BodyBuffer(std::filesystem::path spillDir) : m_spillDir(std::move(spillDir)) {
+BodyBuffer::BodyBuffer(std::filesystem::path spillDir, BodyObserver* observer)
+    : m_spillDir(std::move(spillDir)), m_observer(observer) {
   if (m_spillDir.empty()) m_spillDir = ".";
 }
 
@@ -34,6 +35,7 @@ void BodyBuffer::Expect(int64_t size) {
 }
 
 void BodyBuffer::Append(std::span<const uint8_t> bytes) {
+  if (m_observer) m_observer->Received(bytes);
   if (!m_file && m_bytes.size() + bytes.size() > kMemoryLimit) SpillToFile();
   if (m_file) {
     WriteToFile(bytes);

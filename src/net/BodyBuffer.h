@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/ByteSource.h"
+#include "net/Transfer.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace vrh {
@@ -20,8 +21,8 @@ class BodyBuffer : public ByteSource {
  public:
   static constexpr size_t kMemoryLimit = size_t{8} << 20;
 
-  // An empty spillDir means the current directory.
-  explicit BodyBuffer(std::filesystem::path spillDir);
+  // An empty spillDir means the current directory. An observer is shown each appended piece.
+  explicit BodyBuffer(std::filesystem::path spillDir, BodyObserver* observer = nullptr);
   BodyBuffer(BodyBuffer&&) noexcept = default;
   BodyBuffer& operator=(BodyBuffer&&) noexcept = default;
 
@@ -32,8 +33,9 @@ class BodyBuffer : public ByteSource {
 
   // Starts reading at the first byte; call after the last Append.
   void Rewind();
-  // Bytes not yet consumed.
+  // Bytes not yet consumed, and the offset of the next one.
   int64_t Remaining() const { return m_size - m_readOffset; }
+  int64_t Offset() const { return m_readOffset; }
 
   std::span<const uint8_t> Peek() override;
   void Consume(size_t n) override;
@@ -45,6 +47,7 @@ class BodyBuffer : public ByteSource {
   void WriteToFile(std::span<const uint8_t> bytes);
 
   std::filesystem::path m_spillDir;
+  BodyObserver* m_observer;
   UniqueFd m_file;               // set once the body spilled
   std::vector<uint8_t> m_bytes;  // the body in memory, or the read window over the file
   int64_t m_size = 0;

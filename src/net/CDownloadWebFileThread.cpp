@@ -7,6 +7,7 @@
 #include "core/ProgramPaths.h"
 #include "core/UpdateProtocol.h"
 #include "net/FrameExchange.h"
+#include "net/PublishedSignature.h"
 
 namespace vrh {
 
@@ -24,24 +25,37 @@ std::filesystem::path CDownloadWebFileThread::DefaultTarget() const {
       .Resolve(ToUpperAscii(m_state.ShortName));
 }
 
+std::string CDownloadWebFileThread::PublishedName() const {
+  return ToUpperAscii(m_state.ShortName) + ".exe";
+}
+
 void CDownloadWebFileThread::FetchOverHttp() {
   const std::filesystem::path target = EqualsNoCase(FileName, m_state.ShortName + ".exe")
                                            ? DefaultTarget()
                                            : std::filesystem::path(FileName);
   TransferOptions options = transferOptions(this);
   options.spillDir = target.parent_path();
-  BodyBuffer body =
-      HttpFetch(m_state.WebBaseUrl + ToUpperAscii(m_state.ShortName) + ".exe", options);
-  WriteFileFrom(body, static_cast<size_t>(body.Size()), target);
+  const std::string url = m_state.WebBaseUrl + PublishedName();
+  PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
+  options.observer = signature.Observer();
+  BodyBuffer body = HttpFetch(url, options);
+  const auto size = static_cast<size_t>(body.Size());
+  signature.CheckOverHttp(body, size, url, options);
+  WriteFileFrom(body, size, target);
 }
 
 void CDownloadWebFileThread::FetchFromUpdateServer() {
   CStream request = protocol::BeginFrame(protocol::kFetchLauncher);
   request.WriteString(m_state.ShortName + ".exe");
   protocol::FinishFrame(request);
-  BodyBuffer body = ExchangeWithUpdateServer(m_state.UpdateHost, m_state.UpdatePort, request,
-                                             transferOptions(this));
-  WriteFileFrom(body, static_cast<size_t>(body.Size()), DefaultTarget());
+  PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
+  TransferOptions options = transferOptions(this);
+  options.observer = signature.Observer();
+  BodyBuffer body =
+      ExchangeWithUpdateServer(m_state.UpdateHost, m_state.UpdatePort, request, options);
+  const auto size = static_cast<size_t>(body.Size());
+  signature.CheckFromUpdateServer(body, size, m_state.UpdateHost, m_state.UpdatePort, options);
+  WriteFileFrom(body, size, DefaultTarget());
 }
 
 }  // namespace vrh

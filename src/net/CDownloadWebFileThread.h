@@ -13,7 +13,8 @@ namespace vrh {
 // command 4 from UpdateHost:UpdatePort (read when it runs). It is stored as the program
 // directory's ShortName in capitals ("VRH"); over HTTP, a FileName other than ShortName + ".exe"
 // (any letter case) names the output path instead. The file is replaced only once the whole
-// download has arrived and been written.
+// download has arrived and been written. With trusted keys in the deployment, the launcher's
+// signature is fetched from the same source and checked before the file is written.
 class CDownloadWebFileThread final : public Worker, public FetchFields {
  public:
   CDownloadWebFileThread(LauncherState& state, std::string fileName)
@@ -27,6 +28,8 @@ class CDownloadWebFileThread final : public Worker, public FetchFields {
 
  private:
   std::filesystem::path DefaultTarget() const;
+  // "VRH.exe", the name the launcher is published and signed under.
+  std::string PublishedName() const;
   void FetchOverHttp();
   void FetchFromUpdateServer();
 };

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
 #include "core/ByteSource.h"
 #include "core/CDirectory.h"
 #include "net/FetchFields.h"
+#include "net/PublishedSignature.h"
 #include "net/UpdateServerWorker.h"
 
 namespace vrh {
@@ -16,7 +20,8 @@ namespace vrh {
 // stored still scrambled as the program directory's ShortName + "c.ecd"; a data patch is
 // unscrambled and unpacked below the program directory. The whole package arrives before
 // anything is written, and a failed transfer writes nothing; the client-code file is replaced
-// only once complete.
+// only once complete. With trusted keys in the deployment, the package's signature is fetched
+// from the same source and checked before anything is written (PublishedSignature).
 class CRequestECDFileThread final : public UpdateServerWorker, public FetchFields {
  public:
   CRequestECDFileThread(LauncherState& state, CDirectory& directory, std::string host, int port)
@@ -27,8 +32,12 @@ class CRequestECDFileThread final : public UpdateServerWorker, public FetchField
   void Execute() override;
 
  private:
+  // RequestName + version + ".ecd", the name the package is published and signed under.
+  std::string PublishedName() const;
   void FetchOverHttp();
   void FetchFromUpdateServer();
+  // The package in a command-2 reply: after the name, the version, the file name and the size.
+  static std::optional<PublishedSignature::FileRange> LocatePackage(std::span<const uint8_t> head);
   // The next size bytes of package are the scrambled package.
   void Install(ByteSource& package, size_t size, bool clientCode);
 

@@ -32,7 +32,7 @@ class ReplyReader {
 
   BodyBuffer ReadBody(int32_t length) {
     constexpr size_t kPieceSize = size_t{64} * 1024;
-    BodyBuffer body(m_options.spillDir);
+    BodyBuffer body(m_options.spillDir, m_options.observer);
     body.Expect(length);
     std::vector<uint8_t> piece(std::min<size_t>(kPieceSize, static_cast<size_t>(length)));
     for (int64_t left = length; left > 0;) {

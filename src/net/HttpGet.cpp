@@ -33,7 +33,9 @@ void InitialiseCurlOnce() {
 // they never throw: a failure is kept and raised once curl_easy_perform has returned.
 struct Transfer {
   explicit Transfer(const TransferOptions& transferOptions)
-      : options(transferOptions), body(transferOptions.spillDir), rate(options.rateFloor) {}
+      : options(transferOptions),
+        body(transferOptions.spillDir, transferOptions.observer),
+        rate(options.rateFloor) {}
 
   const TransferOptions& options;
   BodyBuffer body;

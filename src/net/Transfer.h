@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 #include "core/UpdateProtocol.h"
@@ -55,6 +56,14 @@ struct RateFloor {
   int seconds = 60;
 };
 
+// Sees a body's bytes in order as they arrive, so work on them (a signature's hash) goes on
+// while the transfer does.
+class BodyObserver {
+ public:
+  virtual ~BodyObserver() = default;
+  virtual void Received(std::span<const uint8_t> bytes) = 0;
+};
+
 // What a transfer needs besides its request.
 struct TransferOptions {
   Timeouts timeouts;
@@ -62,6 +71,7 @@ struct TransferOptions {
   std::filesystem::path spillDir;        // where a large body is kept (see BodyBuffer)
   TransferProgress* progress = nullptr;  // counters to keep up to date, if any
   RateFloor rateFloor;
+  BodyObserver* observer = nullptr;  // shown the response body as it arrives, if any
 };
 
 }  // namespace vrh

@@ -5,8 +5,16 @@
 
 namespace vrh {
 
-BodyBuffer UpdateServerWorker::Exchange(const CStream& request, TransferProgress* progress) {
-  return ExchangeWithUpdateServer(m_host, m_port, request, transferOptions(progress));
+BodyBuffer UpdateServerWorker::Exchange(const CStream& request, TransferProgress* progress,
+                                        BodyObserver* observer) {
+  TransferOptions options = transferOptions(progress);
+  options.observer = observer;
+  return ExchangeWithUpdateServer(m_host, m_port, request, options);
+}
+
+void UpdateServerWorker::CheckSignature(PublishedSignature& signature, const BodyBuffer& body,
+                                        size_t size) {
+  signature.CheckFromUpdateServer(body, size, m_host, m_port, transferOptions());
 }
 
 int32_t UpdateServerWorker::QueryLatestVersion(const std::string& package) {

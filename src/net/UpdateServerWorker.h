@@ -6,6 +6,7 @@
 
 #include "core/CStream.h"
 #include "net/BodyBuffer.h"
+#include "net/PublishedSignature.h"
 #include "net/Worker.h"
 
 namespace vrh {
@@ -17,9 +18,13 @@ class UpdateServerWorker : public Worker {
       : Worker(state), m_host(std::move(host)), m_port(port) {}
 
   // Sends a finished request and returns the response body (see ExchangeWithUpdateServer).
-  BodyBuffer Exchange(const CStream& request, TransferProgress* progress = nullptr);
+  BodyBuffer Exchange(const CStream& request, TransferProgress* progress = nullptr,
+                      BodyObserver* observer = nullptr);
   // Command 1: the newest version of a package; its body holds the name (ignored), then it.
   int32_t QueryLatestVersion(const std::string& package);
+  // Checks the next size bytes of body against their signature from this worker's update
+  // server (see PublishedSignature).
+  void CheckSignature(PublishedSignature& signature, const BodyBuffer& body, size_t size);
 
  private:
   std::string m_host;

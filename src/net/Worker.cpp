@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "core/Signature.h"
+
 namespace vrh {
 
 Worker::~Worker() {
@@ -28,6 +30,10 @@ TransferOptions Worker::transferOptions(TransferProgress* progress) const {
 void Worker::Run() {
   try {
     Execute();
+  } catch (const SignatureError& error) {
+    m_failure = error.what();
+    m_state.SignatureFailure = m_failure;
+    m_state.UpdateFailed = true;
   } catch (const std::exception& error) {
     m_failure = *error.what() ? error.what() : "failed";
     m_state.UpdateFailed = true;

@@ -12,7 +12,8 @@ namespace vrh {
 // One network exchange on a thread of its own. The creator constructs the worker (nothing runs
 // yet), sets its public fields, calls start() once, polls IsDone(), and destroys it, which waits
 // for the thread. Execute runs inside one catch-all: any exception sets state.UpdateFailed
-// (which a worker never clears). Results go into the LauncherState before done is published,
+// (which a worker never clears); a refused signature also leaves its text in
+// state.SignatureFailure. Results go into the LauncherState before done is published,
 // so once IsDone() returns true the creator may read them.
 //
 //   CPingThread ping(state, host, port);

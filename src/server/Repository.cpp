@@ -4,6 +4,9 @@
 #include <charconv>
 #include <string>
 
+#include "core/FileNames.h"
+#include "core/Signature.h"
+
 namespace vrh::server {
 namespace {
 
@@ -29,6 +32,13 @@ std::optional<int32_t> PackageVersion(std::string_view fileName, std::string_vie
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), version);
   if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return version;
+}
+
+// True for a package's file name ("vrh12.ecd") and the launcher's, in lower case.
+bool IsPublishedName(std::string_view fileName) {
+  if (fileName == ToLowerAscii(Repository::kLauncherFile)) return true;
+  const std::string_view name = fileName.substr(0, fileName.find_first_of("0123456789"));
+  return IsPackageName(name) && PackageVersion(fileName, name).has_value();
 }
 
 // Calls visit(path, file name) for each regular file directly in dir until it returns true.
@@ -69,6 +79,18 @@ std::optional<fs::path> Repository::FindFile(std::string_view fileName) const {
   std::optional<fs::path> found;
   ForEachFile(m_dir, [&](const fs::path& path, const std::string& name) {
     if (name == fileName) found = path;
+    return found.has_value();
+  });
+  return found;
+}
+
+std::optional<fs::path> Repository::FindSignature(std::string_view fileName) const {
+  std::optional<fs::path> found;
+  const std::string published = ToLowerAscii(fileName);
+  if (!IsPublishedName(published)) return found;
+  const std::string wanted = published + std::string(kSignatureSuffix);
+  ForEachFile(m_dir, [&](const fs::path& path, const std::string& name) {
+    if (ToLowerAscii(name) == wanted) found = path;
     return found.has_value();
   });
   return found;

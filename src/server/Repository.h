@@ -32,6 +32,10 @@ class Repository {
   // The regular file directly in the folder with exactly this name, if there is one.
   std::optional<std::filesystem::path> FindFile(std::string_view fileName) const;
 
+  // The signature file (NAME.sig) of a package or of the launcher, named by its file name
+  // without regard to letter case ("vrh12.ecd", "vrh.exe"), if there is one.
+  std::optional<std::filesystem::path> FindSignature(std::string_view fileName) const;
+
  private:
   std::filesystem::path m_dir;
 };

@@ -15,14 +15,15 @@ UpdateRequest::Header UpdateRequest::ReadHeader(std::span<const uint8_t> bytes) 
 }
 
 bool UpdateRequest::IsKnownCommand(int32_t command) {
-  return command >= protocol::kPing && command <= protocol::kFetchLauncher;
+  return command >= protocol::kPing && command <= protocol::kFetchSignature;
 }
 
 UpdateRequest UpdateRequest::Parse(int32_t command, std::span<const uint8_t> payload) {
   UpdateRequest request;
   request.command = command;
   CStream stream(payload);
-  if (command == protocol::kLatestVersion || command == protocol::kFetchPackage) {
+  if (command == protocol::kLatestVersion || command == protocol::kFetchPackage ||
+      command == protocol::kFetchSignature) {
     stream.ReadString(request.name);
   }
   if (command == protocol::kFetchPackage) stream.ReadInt(request.version);
@@ -42,6 +43,8 @@ std::string UpdateRequest::Description() const {
       return "launcher version";
     case protocol::kFetchLauncher:
       return "fetch launcher";
+    case protocol::kFetchSignature:
+      return "signature of " + quoted;
     default:
       return "command " + std::to_string(command);
   }

@@ -26,7 +26,7 @@ struct UpdateRequest {
   std::string Description() const;
 
   int32_t command = 0;
-  // The package name of a version query or a fetch.
+  // The package name of a version query or a fetch; the file name of a signature request.
   std::string name;
   // The version of a fetch.
   int32_t version = 0;

@@ -36,8 +36,10 @@ void UpdateSession::OnPayload() {
       return FetchPackage(request);
     case protocol::kLauncherVersion:
       return LauncherVersion();
-    default:
+    case protocol::kFetchLauncher:
       return FetchLauncher();
+    default:
+      return FetchSignature(request);
   }
 }
 
@@ -89,6 +91,14 @@ void UpdateSession::FetchLauncher() {
   if (!opened) return Finish("no launcher, closed");
   SendFileFrame(protocol::BeginFrame(protocol::kFetchLauncher), std::move(*opened),
                 std::string(Repository::kLauncherFile));
+}
+
+void UpdateSession::FetchSignature(const UpdateRequest& request) {
+  const auto path = m_repository.FindSignature(request.name);
+  auto opened = path ? OpenForSending(*path) : std::nullopt;
+  if (!opened) return Finish("no such signature, closed");
+  SendFileFrame(protocol::BeginFrame(protocol::kFetchSignature), std::move(*opened),
+                path->filename().string());
 }
 
 void UpdateSession::SendFileFrame(CStream head, OpenedFile file, const std::string& fileName) {

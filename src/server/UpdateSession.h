@@ -13,8 +13,8 @@ namespace vrh::server {
 
 // One connection to the update server: reads one request frame, answers it from the
 // repository, closes. A request it cannot answer (unknown command, a length outside the
-// limits, a payload short of its fields, a package or launcher that is not there) closes the
-// connection without an answer.
+// limits, a payload short of its fields, a package, launcher or signature that is not there)
+// closes the connection without an answer.
 class UpdateSession final : public Connection {
  public:
   UpdateSession(asio::ip::tcp::socket socket, const Repository& repository,
@@ -30,6 +30,7 @@ class UpdateSession final : public Connection {
   void FetchPackage(const UpdateRequest& request);
   void LauncherVersion();
   void FetchLauncher();
+  void FetchSignature(const UpdateRequest& request);
 
   // Sends head, whose length field counts the file too, then the file, then closes.
   void SendFileFrame(CStream head, OpenedFile file, const std::string& fileName);

@@ -13,6 +13,7 @@
 #include "app/UpdateErrorDisplay.h"
 #include "app/VersionedProgram.h"
 #include "core/FileNames.h"
+#include "core/Signature.h"
 #include "platform/TestPrograms.h"
 #include "server/ReferenceServer.h"
 #include "support/ScriptedPeer.h"
@@ -408,6 +409,14 @@ TEST(UpdateSequenceTest, EachRunStartsWithoutAnError) {
   EXPECT_EQ(launcher.State().ErrorStatus, ErrorStatus::esCouldNotPingAutoUpdateServer);
 }
 
+// The bytes of name's signature file by key.
+std::string Signature(const SecretKey& key, const std::string& name, const std::string& bytes) {
+  SignedMessage message(name);
+  message.Update(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  const std::vector<uint8_t> signature = message.Sign(key);
+  return {signature.begin(), signature.end()};
+}
+
 // The launcher rows: local versions against a server launcher 1.2.0.5.
 class SelfReplacementTest : public testing::Test {
  protected:
@@ -489,6 +498,213 @@ TEST_F(SelfReplacementTest, DownloadFailingFromBothSources) {
                {"CLIENT_VERSION/CURRENT_VERSION", "0"},
                {"ERROR/LAST_ERROR_STATUS", "esCouldNotDownloadNewExe"}}});
   EXPECT_FALSE(std::filesystem::exists(row.program->dir / "VRH"));
+}
+
+// With a key, the launcher's signature decides whether the swapper ever sees it.
+TEST_F(SelfReplacementTest, WithAKeyOnlyASignedLauncherReachesTheSwapper) {
+  const SecretKey key = SecretKey::Generate();
+  const std::string signature = Signature(key, "VRH.exe", served);
+  // Both sources serve bytes as VRH.exe beside the signature of the launcher as built.
+  const auto run = [&](Rig& row, const std::string& bytes, test::Fifo& swapper) {
+    for (const test::TempDir* repo : {&row.webRepo, &row.updateRepo}) {
+      WriteFile(*repo / "VRH.exe", bytes);
+      WriteFile(*repo / "VRH.exe.sig", signature);
+    }
+    row.prepare = [&](test::ProgramDirFixture& program) {
+      WriteFile(program.dir / "vrh.exe", test::VersionedProgram("1.2.0.4"));
+      InstallSwapper(program, swapper);
+      program.state.deployment.publicKeys = {key.Public()};
+    };
+    UpdateSequence(row.Start(std::nullopt)).Run();
+  };
+  {
+    Rig row;
+    test::Fifo swapper(scratch / "signed");
+    run(row, served, swapper);
+    EXPECT_EQ(ReadFile(row.program->dir / "VRH"), served);
+    EXPECT_EQ(swapper.ReadAll(),
+              row.program->dir.path().string() + " 2:" + std::to_string(getpid()) + ":vrh\n");
+  }
+  Rig row;
+  test::Fifo swapper(scratch / "tampered");
+  run(row, served + "tampered", swapper);
+  Check(row, {{"ShowPanel(1, Downloading latest VRH.exe file, Web.Example)",
+               "SetSource(Update.Example)", "ShowClosingLine(Failed To Download)", "Sleep(500)",
+               "HideProgressParts", "ShowUpdaterErrorDialog -> Cancel", "LaunchGame"},
+              {{"AUI/LAST_DOWNLOAD", "COULD_NOT_DOWNLOAD"},
+               {"AUI/NUM_FAILED_EXE_DOWNLOADS", "1"},
+               {"AUI/DOWNLOADED_EXE", "<absent>"},
+               {"ERROR/LAST_ERROR_STATUS", "esCouldNotDownloadNewExe"}}});
+  EXPECT_FALSE(std::filesystem::exists(row.program->dir / "VRH"));
+  ASSERT_FALSE(row.program->view.errorDialogLines.empty());
+  EXPECT_EQ(row.program->view.errorDialogLines.back(),
+            "A downloaded file was refused: signature does not match VRH.exe: the file was "
+            "changed or the signature is another file's");
+}
+
+// Deployments with PUBLIC_KEY: every file must come with the operator's signature.
+class SignedUpdateTest : public testing::Test {
+ protected:
+  // Publishes the file and its signature by the operator.
+  void PublishSigned(const test::TempDir& repo, const std::string& name,
+                     const std::string& bytes) const {
+    WriteFile(repo / name, bytes);
+    WriteFile(repo / (name + ".sig"), Signature(key, name, bytes));
+  }
+  // Runs the sequence on an installation with these versions that trusts another key as well as
+  // the operator's, as while rotating.
+  void RunTrusting(Rig& rig, int data, int client,
+                   std::optional<std::map<int32_t, ScriptedUpdateServer::Answer>> script = {}) {
+    rig.prepare = [this, data, client](test::ProgramDirFixture& program) {
+      program.state.deployment.publicKeys = {SecretKey::Generate().Public(), key.Public()};
+      SetVersions(program, data, client);
+    };
+    UpdateSequence(rig.Start(std::move(script))).Run();
+  }
+  // The dialog's last line names the refused signature.
+  static void ExpectRefusal(const Rig& rig, const std::string& text) {
+    const std::vector<std::string>& lines = rig.program->view.errorDialogLines;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find(text), std::string::npos) << lines.back();
+  }
+
+  SecretKey key = SecretKey::Generate();
+};
+
+TEST_F(SignedUpdateTest, ACorrectlySignedChainInstalls) {
+  Rig rig;
+  const std::string client = ClientCode(2);
+  for (const test::TempDir* repo : {&rig.webRepo, &rig.updateRepo}) {
+    for (int v = 1; v <= 3; ++v) {
+      PublishSigned(*repo, "vrh" + std::to_string(v) + ".ecd", DataPatch(v));
+    }
+    PublishSigned(*repo, "vrhc2.ecd", client);
+  }
+  RunTrusting(rig, 1, 1);
+  Check(rig, {{"ShowPanel(3, " + kDataTitle + ", Web.Example)", "SetCurrentUpdate(1)",
+               "SetCurrentUpdate(2)", "SetTitle(" + kClientTitle + ")", "SetCurrentUpdate(3)",
+               "ShowClosingLine(Download Complete)", "HideProgressParts", kNews + " -> No",
+               "LaunchGame"},
+              {{"AUI/LAST_DOWNLOAD", "WEB.EXAMPLE"},
+               {"AUI/CAN_DOWNLOAD_FILES", "TRUE"},
+               {"AUI/CAN_DOWNLOAD_CLIENT_CODE", "TRUE"},
+               {"ERROR/LAST_ERROR_STATUS", "esNoError"}},
+              3,
+              2});
+  EXPECT_EQ(ReadFile(rig.program->dir / "data/patch3.txt"), "patch 3");
+  EXPECT_EQ(ReadFile(rig.program->dir / "vrhc.ecd"), client);
+}
+
+// Data patch 2 is refused from both sources: nothing of it is installed, and the failure is
+// recorded as for any failed download, the dialog naming the signature.
+TEST_F(SignedUpdateTest, ABadSignatureIsAFailedDownloadFromEachSource) {
+  const std::string patch1 = DataPatch(1);
+  const std::string patch2 = DataPatch(2);
+  std::string flipped = patch2;
+  flipped[flipped.size() / 2] ^= 0x20;
+  const std::string good = Signature(key, "vrh2.ecd", patch2);
+  struct Case {
+    const char* what;
+    std::string package;    // served as vrh2.ecd
+    std::string signature;  // served as vrh2.ecd.sig; empty: none
+    std::string error;      // in the dialog's last line
+  };
+  const Case cases[] = {
+      {"a flipped byte", flipped, good, "signature does not match vrh2.ecd"},
+      {"another file's signature", patch2, Signature(key, "vrh1.ecd", patch1),
+       "signature does not match vrh2.ecd"},
+      {"no signature", patch2, "", "signature of vrh2.ecd missing"},
+      {"a truncated signature", patch2, good.substr(0, good.size() - 1),
+       "signature of vrh2.ecd is malformed"},
+      {"another key", patch2, Signature(SecretKey::Generate(), "vrh2.ecd", patch2),
+       "is by a key that is not trusted"},
+      {"patch 1 served as patch 2", patch1, Signature(key, "vrh1.ecd", patch1),
+       "signature does not match vrh2.ecd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;
+    for (const test::TempDir* repo : {&rig.webRepo, &rig.updateRepo}) {
+      PublishSigned(*repo, "vrh1.ecd", patch1);
+      WriteFile(*repo / "vrh2.ecd", c.package);
+      if (!c.signature.empty()) WriteFile(*repo / "vrh2.ecd.sig", c.signature);
+    }
+    RunTrusting(rig, 1, 0);
+    Check(rig, {{"ShowPanel(1, " + kDataTitle + ", Web.Example)", "SetCurrentUpdate(1)",
+                 "SetSource(Update.Example)", "SetCurrentUpdate(1)",
+                 "ShowClosingLine(failed to download file(s))", "Sleep(500)", "HideProgressParts",
+                 "ShowUpdaterErrorDialog -> Cancel", "LaunchGame"},
+                {{"AUI/LAST_DOWNLOAD", "COULD_NOT_DOWNLOAD"},
+                 {"AUI/NUM_FAILED_DOWNLOAD_NEW_FILES", "1"},
+                 {"AUI/CAN_DOWNLOAD_FILES", "<absent>"},
+                 {"ERROR/LAST_ERROR_STATUS", "esCouldNotDownloadNewFiles"}},
+                1,
+                0});
+    EXPECT_FALSE(std::filesystem::exists(rig.program->dir / "data/patch2.txt"));
+    EXPECT_FALSE(std::filesystem::exists(rig.program->dir / "data/patch1.txt"));
+    ExpectRefusal(rig, c.error);
+  }
+}
+
+TEST_F(SignedUpdateTest, APatchRefusedOnTheWebServerComesFromTheUpdateServer) {
+  Rig rig;
+  const std::string patch2 = DataPatch(2);
+  WriteFile(rig.webRepo / "vrh2.ecd", patch2);
+  WriteFile(rig.webRepo / "vrh2.ecd.sig", Signature(SecretKey::Generate(), "vrh2.ecd", patch2));
+  PublishSigned(rig.updateRepo, "vrh2.ecd", patch2);
+  RunTrusting(rig, 1, 0);
+  Check(rig, {{"ShowPanel(1, " + kDataTitle + ", Web.Example)", "SetCurrentUpdate(1)",
+               "SetSource(Update.Example)", "SetCurrentUpdate(1)",
+               "ShowClosingLine(Download Complete)", "HideProgressParts", kNews + " -> No",
+               "LaunchGame"},
+              {{"AUI/LAST_DOWNLOAD", "UPDATE.EXAMPLE"},
+               {"AUI/NUM_FAILED_DOWNLOAD_NEW_FILES", "0"},
+               {"ERROR/LAST_ERROR_STATUS", "esNoError"}},
+              2,
+              0});
+  EXPECT_EQ(ReadFile(rig.program->dir / "data/patch2.txt"), "patch 2");
+}
+
+// A scripted update server answering the signature command, for what the reference server never
+// sends: a signed package announced as the other kind, a signature cut short on the wire.
+TEST_F(SignedUpdateTest, WhatTheUpdateServerSaysCannotBendTheSignature) {
+  const std::string client = ClientCode(2);
+  const std::string signature = Signature(key, "vrhc2.ecd", client);
+  using S = ScriptedUpdateServer;
+  struct Case {
+    const char* what;
+    std::string fileName;  // the name the fetch reply gives
+    std::string signature;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"announced as a data patch", "vrh2.ecd", signature, "sent it as a data patch"},
+      {"a signature cut short", "vrhc2.ecd", signature.substr(0, 60), "is malformed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Rig rig;  // nothing on the web server
+    const std::string reply = S::String("vrhc") + S::Int(2) + S::String(c.fileName) +
+                              S::Int(static_cast<int32_t>(client.size())) + client;
+    RunTrusting(rig, 0, 1,
+                std::map<int32_t, ScriptedUpdateServer::Answer>{
+                    {protocol::kPing, Reply(S::String("127.0.0.1"))},
+                    {protocol::kLauncherVersion, Reply(LauncherVersion(0, 0, 0, 0))},
+                    {protocol::kLatestVersion, Latest({{"vrh", 0}, {"vrhc", 2}})},
+                    {protocol::kFetchSignature, Reply(c.signature)},
+                    {protocol::kFetchPackage, Reply(reply)}});
+    Check(rig, {{"ShowPanel(1, " + kDataTitle + ", Web.Example)", "SetTitle(" + kClientTitle + ")",
+                 "SetCurrentUpdate(1)", "SetCurrentUpdate(1)",
+                 "ShowClosingLine(Failed to download needed files)", "Sleep(500)",
+                 "HideProgressParts", "ShowUpdaterErrorDialog -> Cancel", "LaunchGame"},
+                {{"AUI/LAST_DOWNLOAD", "COULD_NOT_DOWNLOAD"},
+                 {"AUI/NUM_FAILED_CLIENT_DOWNLOAD", "1"},
+                 {"ERROR/LAST_ERROR_STATUS", "esCouldNotDownloadNewClientCode"}},
+                0,
+                1});
+    EXPECT_FALSE(std::filesystem::exists(rig.program->dir / "vrhc.ecd"));
+    ExpectRefusal(rig, c.error);
+  }
 }
 
 }  // namespace

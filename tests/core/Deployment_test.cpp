@@ -33,12 +33,24 @@ TEST(DeploymentTest, TheFileOverridesTheKeysItNames) {
   EXPECT_EQ(state.deployment.maxBodyBytes, 4096);
   EXPECT_EQ(state.deployment.lowSpeedLimit, 0);
   EXPECT_EQ(state.deployment.lowSpeedTime, 5);
+  EXPECT_TRUE(state.deployment.publicKeys.empty());
 }
 
-TEST(DeploymentTest, MalformedNumbersNameTheKey) {
+// An operator rotating keys lists the old and the new one.
+TEST(DeploymentTest, PublicKeysAreListed) {
+  test::TempDir dir;
+  const PublicKey first = SecretKey::Generate().Public();
+  const PublicKey second = SecretKey::Generate().Public();
+  test::WriteFile(dir / "deployment.ini",
+                  "[DEPLOYMENT]\nPUBLIC_KEY = " + first.ToText() + ", " + second.ToText() + "\n");
+  EXPECT_EQ(Deployment::Load(dir.path()).publicKeys, (std::vector<PublicKey>{first, second}));
+}
+
+
+TEST(DeploymentTest, MalformedValuesNameTheKey) {
   const char* cases[] = {"UPDATE_PORT=abc",   "GAME_PORT=70000", "UPDATE_PORT=80x",
                          "MAX_BODY_BYTES=-1", "GAME_PORT=",      "LOW_SPEED_TIME=0",
-                         "LOW_SPEED_LIMIT=-5"};
+                         "LOW_SPEED_LIMIT=-5", "PUBLIC_KEY=abc"};
   for (const char* line : cases) {
     test::TempDir dir;
     test::WriteFile(dir / "deployment.ini", std::string("[DEPLOYMENT]\n") + line + "\n");

@@ -107,6 +107,9 @@ class ReferenceServerTest : public ::testing::Test {
     WriteFile(m_repo / "vrh12.ecd", m_patch12);
     WriteFile(m_repo / "vrhc3.ecd", Contents(5000, 3));
     WriteFile(m_repo / "VRH.exe", "");
+    WriteFile(m_repo / "vrh12.ecd.sig", "sig12");
+    WriteFile(m_repo / "VRH.exe.sig", "sigexe");
+    WriteFile(m_repo / "notes.txt.sig", "decoy");
     for (const char* decoy : {"vrh0100.ecd", "vrh99999999999.ecd", "vrh.ecd", "vrh-5.ecd",
                               "VRH80.ecd", "vrh70.ecd.bak", "xvrh40.ecd", "vrhc.ecd"}) {
       WriteFile(m_repo / decoy, "decoy");
@@ -163,6 +166,9 @@ TEST_F(ReferenceServerTest, AnswersEachCommandByteForByte) {
       {"data patch 12", Fetch("vrh", 12),
        Concat({Int(2), Int(4 + 4 + 10 + 4 + 200 * 1024), Text({"vrh\0", 4}), Int(12),
                Text({"vrh12.ecd\0", 10}), Int(200 * 1024), Text(m_patch12)})},
+      {"signature of patch 12", Request(5, {"vrh12.ecd"}), Concat({Int(5), Int(5), Text("sig12")})},
+      {"signature of the launcher", Request(5, {"VRH.EXE"}),
+       Concat({Int(5), Int(6), Text("sigexe")})},
       {"client code 3", Fetch("vrhc", 3),
        Concat({Int(2), Int(5 + 4 + 10 + 4 + 5000), Text({"vrhc\0", 5}), Int(3),
                Text({"vrhc3.ecd\0", 10}), Int(5000), Text(Contents(5000, 3))})},
@@ -192,7 +198,10 @@ TEST_F(ReferenceServerTest, ClosesWithoutAnswerWhatItCannotServe) {
       {"a path as name", Fetch("../updates/vrh", 12)},
       {"a file name as name", Fetch("vrh12.ecd", 12)},
       {"no version in the payload", Request(2, {"vrh"})},
-      {"unknown command 5", Request(5, {"vrh"})},
+      {"signature never published", Request(5, {"vrhc3.ecd"})},
+      {"signature of no published file", Request(5, {"notes.txt"})},
+      {"signature by a path", Request(5, {"../updates/vrh12.ecd"})},
+      {"unknown command 6", Request(6, {"vrh"})},
       {"unknown command -1", Request(-1)},
       {"negative length", Concat({Int(1), Int(-4), Text({"vrh\0", 4})})},
       {"length over the limit", Concat({Int(1), Int(kMaxBody + 1)})},

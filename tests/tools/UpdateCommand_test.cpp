@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/CStream.h"
+#include "core/Signature.h"
 #include "core/TreePacker.h"
 #include "support/ChildProcess.h"
 #include "support/FreePort.h"
@@ -59,10 +60,11 @@ test::ProcessResult Update(const TempDir& program, const std::string& flags) {
                         " " + flags + " </dev/null");
 }
 
-void Deploy(const TempDir& program, const std::string& webHost, const std::string& updatePort) {
+void Deploy(const TempDir& program, const std::string& webHost, const std::string& updatePort,
+            const std::string& extra = "") {
   test::WriteFile(program / "deployment.ini",
                   "[DEPLOYMENT]\nWEB_HOST=" + webHost + "\nUPDATE_HOST=127.0.0.1\nUPDATE_PORT=" +
-                      updatePort + "\nWEB_SOURCE_LINE=web\nUPDATE_SOURCE_LINE=update\n");
+                      updatePort + "\nWEB_SOURCE_LINE=web\nUPDATE_SOURCE_LINE=update\n" + extra);
 }
 
 TEST(UpdateCommandTest, InstallsEveryPatchAndTheClientCodeOnAFreshProgramDirectory) {
@@ -95,6 +97,44 @@ TEST(UpdateCommandTest, InstallsEveryPatchAndTheClientCodeOnAFreshProgramDirecto
   EXPECT_EQ(test::ReadFile(program / "vrhc.ecd"), clientCode);
   const std::string settings = test::ReadFile(program / "vrh.cfg");
   EXPECT_NE(settings.find("LAST_ERROR_STATUS=esNoError"), std::string::npos) << settings;
+}
+
+// An operator signs what vrhtool serve publishes; installations that trust the key take it,
+// and refuse a package changed after signing from both sources.
+TEST(UpdateCommandTest, ASignedDeploymentInstallsWhatWasSignedOnly) {
+  const SecretKey key = SecretKey::Generate();
+  TempDir repo;
+  for (int v = 1; v <= 2; ++v) {
+    const std::string name = "vrh" + std::to_string(v) + ".ecd";
+    const std::string package = Package("patch" + std::to_string(v) + ".txt", "data\\");
+    test::WriteFile(repo / name, package);
+    SignedMessage message(name);
+    message.Update(std::span(reinterpret_cast<const uint8_t*>(package.data()), package.size()));
+    const std::vector<uint8_t> signature = message.Sign(key);
+    test::WriteFile(repo / (name + ".sig"), std::string(signature.begin(), signature.end()));
+  }
+  const Served served(repo.path());
+  const std::string trust = "PUBLIC_KEY=" + key.Public().ToText() + "\n";
+
+  TempDir good;
+  Deploy(good, served.webHost, served.updatePort, trust);
+  const test::ProcessResult installed = Update(good, "--no --no-launch");
+  EXPECT_EQ(installed.status, 0) << installed.output;
+  EXPECT_EQ(test::ReadFile(good / "data/patch2.txt"), "content of patch2.txt");
+
+  std::string tampered = test::ReadFile(repo / "vrh2.ecd");
+  tampered[tampered.size() / 2] ^= 1;
+  test::WriteFile(repo / "vrh2.ecd", tampered);
+  TempDir refused;
+  Deploy(refused, served.webHost, served.updatePort, trust);
+  const test::ProcessResult result = Update(refused, "--no --no-launch");
+  EXPECT_EQ(result.status, 4) << result.output;
+  EXPECT_NE(result.output.find("(update)"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("refused: signature does not match vrh2.ecd"), std::string::npos)
+      << result.output;
+  EXPECT_EQ(test::ReadFile(refused / "data/patch1.txt"), "content of patch1.txt");
+  EXPECT_FALSE(std::filesystem::exists(refused / "data/patch2.txt"));
+  EXPECT_EQ(test::ReadFile(refused / "vrh.dat"), std::string("\x01\0\0\0", 4));
 }
 
 TEST(UpdateCommandTest, AStoppedServerExitsOneWithTheExplanation) {
