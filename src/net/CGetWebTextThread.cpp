@@ -1,11 +1,18 @@
 #include "net/CGetWebTextThread.h"
 
 #include "net/HttpGet.h"
+#include "net/PublishedSignature.h"
 
 namespace vrh {
 
+// The text is a published file, named by the address's last part: with trusted keys, its
+// signature is checked before the text is kept.
 void CGetWebTextThread::Execute() {
-  BodyBuffer body = HttpGet(m_url, transferOptions());
+  PublishedSignature signature(m_state.deployment.publicKeys, m_url.substr(m_url.rfind('/') + 1));
+  TransferOptions options = transferOptions();
+  options.observer = signature.Observer();
+  BodyBuffer body = HttpGet(m_url, options);
+  signature.CheckOverHttp(body, static_cast<size_t>(body.Size()), m_url, options);
   std::string text;
   while (body.Remaining() > 0) {
     const std::span<const uint8_t> bytes = body.Peek();

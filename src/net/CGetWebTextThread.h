@@ -8,7 +8,8 @@
 namespace vrh {
 
 // GETs a small text file from the web server (HttpGet's rules, the deployment's body limit) and
-// keeps its body, unchanged, in Text.
+// keeps its body, unchanged, in Text. With trusted keys in the deployment the file must carry a
+// valid signature (PublishedSignature), or the fetch fails and Text stays empty.
 class CGetWebTextThread final : public Worker {
  public:
   CGetWebTextThread(LauncherState& state, std::string url) : Worker(state), m_url(std::move(url)) {}

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/LauncherFixture.h"
+#include "core/Signature.h"
 #include "server/ReferenceServer.h"
 
 namespace vrh {
@@ -116,6 +117,36 @@ TEST(GameServerMonitorTest, PublishedAddressIsTrimmedAndTheFallbackNeverUsed) {
   EXPECT_EQ(rig.State().UpdateHost, kPublishedHost);
   ASSERT_EQ(rig.WebRequests().size(), 1u);
   EXPECT_NE(rig.WebRequests()[0].find("/updates/VRH_SERVER_ADDRESS.TXT"), std::string::npos);
+}
+
+// With a key, the published address is used only as the operator signed it. The server
+// answers at the published text either way, so only the check keeps a forged one from use.
+TEST(GameServerMonitorTest, WithAKeyOnlyASignedPublishedAddressIsUsed) {
+  const SecretKey key = SecretKey::Generate();
+  const auto signatureOf = [&key](const std::string& text) {
+    SignedMessage message(kServerAddressFile);
+    message.Update(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+    const std::vector<uint8_t> signature = message.Sign(key);
+    return std::string(signature.begin(), signature.end());
+  };
+  for (const std::string& signedText : {std::string(kPublishedHost), std::string("127.0.0.5")}) {
+    SCOPED_TRACE(signedText);
+    MonitorRig rig(kPublishedHost);
+    rig.Publish(kPublishedHost);
+    test::WriteFile(rig.webRepo / (std::string(kServerAddressFile) + ".sig"), signatureOf(signedText));
+    rig.program->state.deployment.publicKeys = {key.Public()};
+    rig.monitor->Check();
+    if (signedText == kPublishedHost) {
+      ExpectOnline(rig, "7");
+      EXPECT_EQ(rig.State().UpdateHost, kPublishedHost);
+    } else {
+      EXPECT_FALSE(rig.Play().IsOnline());
+      EXPECT_EQ(rig.State().UpdateHost, kFallbackHost);
+      EXPECT_NE(rig.State().SignatureFailure.find("does not match VRH_SERVER_ADDRESS.TXT"),
+                std::string::npos)
+          << rig.State().SignatureFailure;
+    }
+  }
 }
 
 TEST(GameServerMonitorTest, FallbackAnswersWhenNoAddressIsPublished) {
