@@ -4,6 +4,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -25,27 +27,53 @@ class Xvfb {
 
   static bool Installed() { return std::filesystem::exists(kProgram); }
 
-  Xvfb()
-      : m_process(std::vector<std::string>{kProgram, "-displayfd", "1", "-nolisten", "tcp",
-                                           "-screen", "0", "640x480x24"}) {
-    std::string number;
-    if (!m_process.readLine(number) || number.empty())
-      throw std::runtime_error("Xvfb did not start");
-    m_name = ":" + number;
+  // The server never resets: by default it does when its last client leaves, and a connection
+  // made meanwhile is refused. Display numbers are taken from a wide range, away from the low
+  // ones that servers of tests running in parallel take and free all the time; a number that is
+  // taken, or a server that does not answer, is tried again elsewhere.
+  Xvfb() {
+    for (int attempt = 0; attempt < kAttempts && m_name.empty(); ++attempt) Start(attempt);
+    if (m_name.empty()) throw std::runtime_error("Xvfb did not start");
     m_display.emplace("DISPLAY", m_name);
   }
   // Asked to end, the server removes its socket and lock files.
-  ~Xvfb() {
-    m_process.signal(SIGTERM);
-    m_process.wait();
-  }
+  ~Xvfb() { Stop(); }
   Xvfb(const Xvfb&) = delete;
   Xvfb& operator=(const Xvfb&) = delete;
 
   const std::string& name() const { return m_name; }
 
  private:
-  ChildProcess m_process;
+  static constexpr int kAttempts = 8;
+  static constexpr int kFirstNumber = 100;
+  static constexpr int kNumbers = 800;
+
+  void Start(int attempt) {
+    const int number = kFirstNumber + (getpid() * 7 + attempt * 131) % kNumbers;
+    m_process.emplace(std::vector<std::string>{kProgram, ":" + std::to_string(number), "-displayfd",
+                                               "1", "-noreset", "-nolisten", "tcp", "-screen",
+                                               "0", "640x480x24"});
+    std::string reported;
+    if (m_process->readLine(reported) && !reported.empty() && Answers(":" + reported)) {
+      m_name = ":" + reported;
+      return;
+    }
+    Stop();
+  }
+  void Stop() {
+    if (!m_process) return;
+    m_process->signal(SIGTERM);
+    m_process->wait();
+    m_process.reset();
+  }
+  static bool Answers(const std::string& name) {
+    Display* display = XOpenDisplay(name.c_str());
+    if (display == nullptr) return false;
+    XCloseDisplay(display);
+    return true;
+  }
+
+  std::optional<ChildProcess> m_process;
   std::string m_name;
   std::optional<ScopedEnv> m_display;
 };
