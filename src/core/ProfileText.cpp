@@ -31,6 +31,17 @@ std::string OnOneLine(std::string_view value) {
   return line;
 }
 
+// "[section]", built by appending: GCC 12 at -O3 takes "[" + std::string(...) for an
+// overlapping copy (a false -Wrestrict).
+std::string SectionLine(std::string_view section) {
+  std::string line;
+  line.reserve(section.size() + 2);
+  line += '[';
+  line += section;
+  line += ']';
+  return line;
+}
+
 }  // namespace
 
 ProfileText::ProfileText(std::string_view text) {
@@ -85,7 +96,7 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
   std::string keyLine = std::string(key) + "=" + OnOneLine(value);
   const std::optional<size_t> header = FindSection(section);
   if (!header) {
-    InsertLine(m_lines.size(), "[" + std::string(section) + "]");
+    InsertLine(m_lines.size(), SectionLine(section));
     InsertLine(m_lines.size(), std::move(keyLine));
     return;
   }
