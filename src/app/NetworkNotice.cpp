@@ -16,6 +16,36 @@ namespace {
 
 constexpr size_t kHostNameBuffer = 255;
 
+// The ports to open, the same in both forms.
+const std::vector<std::string> kPorts = {"6069", "7068", "7069", "7070", "7071", "9006"};
+
+const std::vector<std::string> kAddressFormStart = {
+    "We have detected that your internal IP address is different from ",
+    "your external IP Address.",
+    "This is possible if you are behind a firewall, router, or on a ",
+    "network.",
+    "This could possible cause you to connect via TCP.  You will only ",
+    "be able to do real time battles against UPD players.",
+    "",
+    "For better performance you will want to open the ports mentioned ",
+    "below so that you can connect via UDP.",
+    "",
+    "The following ports will need to be opened for incoming and ",
+    "outgoing messages:",
+};
+
+const std::vector<std::string> kSlowServerFormStart = {
+    "It has taken a while to contact the game server.  The server may ",
+    "be down or your machine may have a problem communicating ",
+    "with the game server.",
+    "This is possible if you are behind a firewall, router, or on a ",
+    "network.",
+    "",
+    "If you never have been able to contact the game server the ",
+    "following ports will need to be opened for incoming and outgoing ",
+    "messages:",
+};
+
 struct AddrInfoDeleter {
   void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
@@ -50,6 +80,16 @@ std::string GetInternalAddress() {
   const auto* address = reinterpret_cast<const sockaddr_in*>(list->ai_addr);
   if (!inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size())) return {};
   return text.data();
+}
+
+std::vector<std::string> NetworkNoticeLines(NoticeForm form,
+                                            const std::string& troubleshootingAddress) {
+  std::vector<std::string> lines =
+      form == NoticeForm::kAddress ? kAddressFormStart : kSlowServerFormStart;
+  lines.insert(lines.end(), kPorts.begin(), kPorts.end());
+  lines.insert(lines.end(),
+               {"", "Please refer to ", troubleshootingAddress + " for ", "further assistance."});
+  return lines;
 }
 
 void RunAddressForm(Launcher& launcher) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "app/LauncherDialogs.h"
 
 namespace vrh {
 
@@ -20,5 +23,10 @@ void RunAddressForm(Launcher& launcher);
 // start: unless OPTIONS/DISABLE_TCP_UDP_2 is exactly "TRUE", shows the notice, and writes
 // DISABLE_TCP_UDP_2 = "TRUE" when it closes with its check box checked.
 void RunSlowServerForm(Launcher& launcher);
+
+// The notice's text in a form, line by line; troubleshootingAddress is the web site's
+// troubleshooting page.
+std::vector<std::string> NetworkNoticeLines(NoticeForm form,
+                                            const std::string& troubleshootingAddress);
 
 }  // namespace vrh

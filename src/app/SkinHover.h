@@ -48,7 +48,7 @@ SkinHover LeaveButtons(bool downloadShown);
 // The help lines of the button with this Tag (1 to 9).
 const HelpLines& HelpTexts(int tag);
 
-// The maker's pages the skin links to.
+// The maker's pages the launcher links to.
 enum class SkinPage {
   kAccountSignup,    // Tag 2
   kRegisterAccount,  // Tag 3
@@ -56,6 +56,9 @@ enum class SkinPage {
   kGameForum,        // Tag 5
   kClans,            // Tag 7
   kAccountInfo,      // the three account-help labels
+  kDownload,         // patches and the full game, from the troubleshooting window
+  kTroubleshooting,  // communication problems: the troubleshooting window and the network notice
+  kBugs,             // bug reports, from the troubleshooting window
 };
 
 // The page's address on the deployment's web server (WEB_HOST); the home page has no path.

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 
+#include "app/SkinHover.h"
+#include "core/Deployment.h"
+#include "core/ProgramPaths.h"
 #include "ui/TfrmMain.h"
 #include "ui/TfrmProblems.h"
 #include "ui/TfrmProblemsWithUpdater.h"
@@ -11,17 +14,22 @@
 namespace vrh::ui {
 
 // The five windows a launcher creates at start, in this order: the main window, then the four
-// it reuses, hidden until asked for. They live as long as this object.
+// it reuses, hidden until asked for and centred on the main window. They live as long as this
+// object. The deployment names the report mailbox and the web site the windows link to.
 class LauncherWindows {
  public:
-  LauncherWindows(const std::filesystem::path& programDir, TfrmMain::Seams seams)
-      : m_main(programDir, std::move(seams)),
+  LauncherWindows(const std::filesystem::path& programDir, const TfrmMain::Seams& seams,
+                  const Deployment& deployment = {})
+      : m_main(programDir, seams),
         m_problems(m_main.AskedWindows()),
-        m_sendErrorReport(m_main.AskedWindows()),
-        m_problemsWithUpdater(m_main.AskedWindows()),
-        m_tcpUdpInformation(m_main.AskedWindows()) {
-    m_main.SetWindows(
-        {&m_problems, &m_sendErrorReport, &m_problemsWithUpdater, &m_tcpUdpInformation});
+        m_sendErrorReport(ProgramPaths(programDir), deployment.reportMailbox,
+                          {seams.opener, seams.boxes, [this] { m_main.PlayClickSound(); }},
+                          &m_main),
+        m_problemsWithUpdater(ProgramPaths(programDir), m_sendErrorReport, seams.boxes, &m_main),
+        m_tcpUdpInformation(PageAddress(deployment, SkinPage::kTroubleshooting), seams.boxes,
+                            &m_main) {
+    m_main.SetWindows({&m_problems, &m_sendErrorReport, &m_problemsWithUpdater,
+                       &m_tcpUdpInformation});
   }
 
   TfrmMain& Main() { return m_main; }

@@ -1,5 +1,6 @@
 #include "ui/ModalBoxes.h"
 
+#include <QDialog>
 #include <QMessageBox>
 
 namespace vrh::ui {
@@ -17,5 +18,7 @@ bool SystemModalBoxes::Confirm(QWidget* owner, const QString& text) {
   return QMessageBox::question(owner, kTitle, text, QMessageBox::Yes | QMessageBox::No) ==
          QMessageBox::Yes;
 }
+
+int SystemModalBoxes::RunDialog(QDialog& dialog) { return dialog.exec(); }
 
 }  // namespace vrh::ui

@@ -381,15 +381,13 @@ bool TfrmMain::AskYesNo(const std::string& question) {
   return m_seams.boxes.Confirm(this, Text(question));
 }
 
-UpdaterErrorResult TfrmMain::ShowUpdaterErrorDialog(const std::vector<std::string>&,
-                                                    const std::function<void(bool)>&) {
-  m_windows.problemsWithUpdater->Ask();
-  return UpdaterErrorResult::kCancel;
+UpdaterErrorResult TfrmMain::ShowUpdaterErrorDialog(
+    const std::vector<std::string>& lines, const std::function<void(bool)>& onDisableClick) {
+  return m_windows.problemsWithUpdater->ShowError(lines, onDisableClick);
 }
 
-bool TfrmMain::ShowNetworkNotice(NoticeForm) {
-  m_windows.tcpUdpInformation->Ask();
-  return false;
+bool TfrmMain::ShowNetworkNotice(NoticeForm form) {
+  return m_windows.tcpUdpInformation->ShowForm(form);
 }
 
 void TfrmMain::ShowUpdateNewsPage(const std::string&) {
@@ -400,7 +398,7 @@ void TfrmMain::ShowNewsText(const std::string&, const std::string&) {
   TfrmUpdateNews(m_askedWindows, this).Ask();
 }
 
-void TfrmMain::ShowErrorReport() { m_windows.sendErrorReport->Ask(); }
+void TfrmMain::ShowErrorReport() { m_windows.sendErrorReport->ShowModal(); }
 
 void TfrmMain::SetPlayGameEnabled(bool enabled) {
   m_buttons[kPlayGameTag - 1]->setEnabled(enabled);

@@ -80,7 +80,7 @@ class TfrmMain final : public QWidget, public LauncherView, public ServerStatusL
   void ShowMessage(const std::string& text) override;
   bool AskYesNo(const std::string& question) override;
 
-  // LauncherDialogs: the windows that come later answer as closed at once.
+  // LauncherDialogs
   UpdaterErrorResult ShowUpdaterErrorDialog(
       const std::vector<std::string>& lines,
       const std::function<void(bool checked)>& onDisableClick) override;

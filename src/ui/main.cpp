@@ -31,7 +31,8 @@ int Run(const std::filesystem::path& programDir) {
   SystemDesktopOpener opener;
   SystemModalBoxes boxes;
   LauncherWindows windows(programDir,
-                          {clock, opener, boxes, [](int status) { std::_Exit(status); }});
+                          {clock, opener, boxes, [](int status) { std::_Exit(status); }},
+                          state.deployment);
   TfrmMain& main = windows.Main();
 
   // Asked to end (a session's logout, Ctrl-C on a terminal): close the window the usual way.

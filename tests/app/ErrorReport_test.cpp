@@ -36,5 +36,42 @@ TEST(CheckErrorLogTest, OffersALogOfAHundredBytesOrMore) {
   }
 }
 
+TEST(ErrorReportTextTest, SettingsAnEmptyLineAndTheStartOfTheLog) {
+  std::string longLog;
+  for (int line = 1; line <= 150; ++line) longLog += "line " + std::to_string(line) + "\n";
+  std::string first102;
+  for (int line = 1; line <= 102; ++line) first102 += "line " + std::to_string(line) + "\n";
+  // 1022 ASCII bytes, then a two-byte character that would straddle the limit.
+  const std::string wide = std::string(1022, 'a') + "\xC3\xA9" + std::string(1976, 'b');
+  struct Case {
+    const char* name;
+    std::optional<std::string> settings;
+    std::optional<std::string> log;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"neither", std::nullopt, std::nullopt, ""},
+      {"no log", "[A]\r\nK=V\r\n", std::nullopt, "[A]\nK=V\n\n"},
+      {"no settings", std::nullopt, "one\r\ntwo", "one\ntwo\n"},
+      {"150 lines", "[A]\n", longLog, "[A]\n\n" + first102},
+      {"3000 characters", std::nullopt, std::string(3000, 'x') + "\nnext\n",
+       std::string(1023, 'x') + "\nnext\n"},
+      {"a character at the limit", std::nullopt, wide, std::string(1022, 'a') + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "Log");
+    if (c.settings) test::WriteFile(dir / "vrh.cfg", *c.settings);
+    if (c.log) test::WriteFile(dir / "Log/betaErrorLog.out", *c.log);
+    EXPECT_EQ(ErrorReportText(ProgramPaths(dir.path())), c.report);
+  }
+}
+
+TEST(ErrorReportTextTest, TheSettingsFileAloneNeedsTheFile) {
+  test::TempDir dir;
+  EXPECT_THROW(SettingsFileText(ProgramPaths(dir.path())), std::system_error);
+}
+
 }  // namespace
 }  // namespace vrh

@@ -6,6 +6,7 @@
 // a local reference server reporting 12 players. The skin is taken from PROGRAM_DIR, or from
 // this program's own directory when PROGRAM_DIR holds none.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QTimer>
 
@@ -49,6 +50,7 @@ class NoBoxes final : public ModalBoxes {
  public:
   void Inform(QWidget*, const QString&) override {}
   bool Confirm(QWidget*, const QString&) override { return false; }
+  int RunDialog(QDialog&) override { return QDialog::Rejected; }
 };
 
 // The pictures and the sound an installation carries beside its launcher.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,8 @@ class RecordingOpener final : public DesktopOpener {
 };
 
 // Answers each question from the queue (No when it is empty) and records every box's text.
+// Each dialog run is answered by the next of dialogAnswers, which acts on the shown dialog as a
+// player would and returns its result; with none left, the dialog is closed with its close box.
 class ScriptedBoxes final : public ModalBoxes {
  public:
   void Inform(QWidget*, const QString& text) override { shown.push_back(text.toStdString()); }
@@ -52,8 +56,17 @@ class ScriptedBoxes final : public ModalBoxes {
     answers.pop_front();
     return answer;
   }
+  int RunDialog(QDialog& dialog) override {
+    dialogs.push_back(dialog.objectName().toStdString());
+    if (dialogAnswers.empty()) return QDialog::Rejected;
+    const std::function<int(QDialog&)> answer = std::move(dialogAnswers.front());
+    dialogAnswers.pop_front();
+    return answer(dialog);
+  }
   std::deque<bool> answers;
   std::vector<std::string> shown;
+  std::deque<std::function<int(QDialog&)>> dialogAnswers;
+  std::vector<std::string> dialogs;  // the object names of the dialogs run, in order
 };
 
 // The launcher's windows on a fresh program directory, every seam recorded.

@@ -1,0 +1,33 @@
+#include "app/Troubleshooting.h"
+
+#include <system_error>
+
+#include "core/ProgramPaths.h"
+
+namespace vrh {
+
+std::string DeleteStep(const std::filesystem::path& file) {
+  const std::string path = file.string();
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    return "Could not delete " + path + " : the file did not exist";
+  }
+  if (!std::filesystem::remove(file, error) || error) {
+    return "Could not delete " + path + " : the file is currently in use";
+  }
+  return "Successfully deleted " + path +
+         ".  Restart Varnholt and press the 'Play Button' To see if that fixed your problem.";
+}
+
+std::string DeleteClientCode(const ProgramPaths& paths) {
+  std::string message = DeleteStep(paths.Resolve("VRHC.ecd"));
+  std::error_code ignored;
+  std::filesystem::remove(paths.Resolve("VRHC.dat"), ignored);
+  return message;
+}
+
+std::string DeleteDataVersion(const ProgramPaths& paths) {
+  return DeleteStep(paths.Resolve("VRH.dat"));
+}
+
+}  // namespace vrh

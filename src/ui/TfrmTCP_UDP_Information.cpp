@@ -1,0 +1,38 @@
+#include "ui/TfrmTCP_UDP_Information.h"
+
+#include "app/NetworkNotice.h"
+#include "ui/DialogParts.h"
+
+namespace vrh::ui {
+
+TfrmTCP_UDP_Information::TfrmTCP_UDP_Information(const std::string& troubleshootingAddress,
+                                                 ModalBoxes& boxes, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
+      m_boxes(boxes) {
+  setObjectName("TfrmTCP_UDP_Information");
+  setWindowTitle("TCP/UDP Information");
+  setFixedSize(334, 184);
+  SetDialogFont(this);
+  // The two texts lie on top of each other; exactly one shows.
+  m_mem1 = AddReadOnlyMemo(this, "mem1", QRect(0, 0, 329, 153));
+  SetLines(m_mem1, NetworkNoticeLines(NoticeForm::kAddress, troubleshootingAddress));
+  m_mem2 = AddReadOnlyMemo(this, "mem2", QRect(-3, 0, 329, 153));
+  SetLines(m_mem2, NetworkNoticeLines(NoticeForm::kSlowServer, troubleshootingAddress));
+  // The texts are broken into lines for this width already.
+  for (QPlainTextEdit* memo : {m_mem1, m_mem2}) {
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->document()->setDocumentMargin(2);
+  }
+  m_cbDoNotDisplay = new QCheckBox("Do Not Display This Message In The Future", this);
+  m_cbDoNotDisplay->setObjectName("cbDoNotDisplayThisMessageInTheFuture");
+  m_cbDoNotDisplay->setGeometry(16, 160, 249, 17);
+}
+
+bool TfrmTCP_UDP_Information::ShowForm(NoticeForm form) {
+  m_mem1->setVisible(form == NoticeForm::kAddress);
+  m_mem2->setVisible(form == NoticeForm::kSlowServer);
+  m_boxes.RunDialog(*this);
+  return m_cbDoNotDisplay->isChecked();
+}
+
+}  // namespace vrh::ui

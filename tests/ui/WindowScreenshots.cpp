@@ -1,0 +1,84 @@
+// Renders the launcher's dialogs offscreen into PNG files for the documentation:
+//   window_screenshots OUTPUT_DIR
+// The windows are filled as a player would see them on a demo installation.
+#include <QApplication>
+#include <QDialog>
+#include <QPixmap>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/Clock.h"
+#include "app/LauncherDialogs.h"
+#include "app/UpdateErrorDisplay.h"
+#include "support/TempDir.h"
+#include "ui/LauncherWindows.h"
+#include "ui/WindowFixture.h"
+
+namespace vrh::ui {
+namespace {
+
+// Grabs each dialog instead of running it.
+class Grabber final : public ModalBoxes {
+ public:
+  explicit Grabber(std::filesystem::path out) : m_out(std::move(out)) {}
+  void Inform(QWidget*, const QString&) override {}
+  bool Confirm(QWidget*, const QString&) override { return false; }
+  int RunDialog(QDialog& dialog) override {
+    dialog.show();
+    QCoreApplication::processEvents();
+    const std::string name = next.empty() ? dialog.objectName().toStdString() : next;
+    dialog.grab().save(QString::fromStdString((m_out / (name + ".png")).string()));
+    dialog.hide();
+    return QDialog::Rejected;
+  }
+  std::string next;  // the file name of the next grab, the dialog's class when empty
+
+ private:
+  std::filesystem::path m_out;
+};
+
+int Run(const std::filesystem::path& out) {
+  std::filesystem::create_directories(out);
+  vrh::test::TempDir dir;
+  std::filesystem::copy(std::filesystem::path(VRH_LAUNCHER_EXE).parent_path() / "skin",
+                        dir / "skin");
+  std::filesystem::create_directories(dir / "Log");
+  vrh::test::WriteFile(dir / "vrh.cfg",
+                       "[EXE_VERSION]\nMAJOR_VERSION=1\nMINOR_VERSION=2\nRELEASE=0\nBUILD=5\n"
+                       "[ERROR]\nLAST_ERROR_STATUS=esCouldNotPingAutoUpdateServer\n");
+  vrh::test::WriteFile(dir / "Log/betaErrorLog.out",
+                       "java.net.SocketException: Connection reset\n"
+                       "\tat vrh.client.Net.read(Net.java:212)\n"
+                       "\tat vrh.client.Main.run(Main.java:88)\n");
+  test::FakeClock clock;
+  test::RecordingOpener opener;
+  Grabber grabber(out);
+  Deployment deployment;
+  deployment.webHost = "www.varnholt.example";
+  LauncherWindows windows(dir.path(), {clock, opener, grabber, [](int) {}}, deployment);
+  TfrmMain& main = windows.Main();
+  main.show();
+  main.ShowUpdaterErrorDialog(
+      UpdateErrorLines(ErrorStatus::esCouldNotPingAutoUpdateServer, true, 3), nullptr);
+  grabber.next = "TfrmTCP_UDP_Information-address";
+  main.ShowNetworkNotice(NoticeForm::kAddress);
+  grabber.next = "TfrmTCP_UDP_Information-slow-server";
+  main.ShowNetworkNotice(NoticeForm::kSlowServer);
+  grabber.next.clear();
+  main.ShowErrorReport();
+  return 0;
+}
+
+}  // namespace
+}  // namespace vrh::ui
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: window_screenshots OUTPUT_DIR\n");
+    return 2;
+  }
+  QApplication application(argc, argv);
+  return vrh::ui::Run(argv[1]);
+}
