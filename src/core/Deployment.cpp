@@ -54,6 +54,42 @@ constexpr int kLowestPort = 1;
 constexpr int kHighestPort = 65535;
 constexpr int kLongestLowSpeedTime = 24 * 60 * 60;
 
+// Every key of the file, each read into its field: the one list of keys there is.
+template <typename Reader>
+void ReadKeys(Reader& reader, Deployment& deployment) {
+  reader.Text("WEB_HOST", deployment.webHost);
+  reader.Text("UPDATE_HOST", deployment.updateHost);
+  reader.Integer("UPDATE_PORT", deployment.updatePort, kLowestPort, kHighestPort);
+  reader.Integer("GAME_PORT", deployment.gamePort, kLowestPort, kHighestPort);
+  reader.Text("FALLBACK_ADDRESS", deployment.fallbackAddress);
+  reader.Text("REPORT_MAILBOX", deployment.reportMailbox);
+  reader.Text("SUPPORT_EMAIL", deployment.supportEmail);
+  reader.Text("JAVA_URL", deployment.javaUrl);
+  reader.Text("WEB_SOURCE_LINE", deployment.webSourceLine);
+  reader.Text("UPDATE_SOURCE_LINE", deployment.updateSourceLine);
+  reader.Text("WEB_TOKEN", deployment.webToken);
+  reader.Text("UPDATE_TOKEN", deployment.updateToken);
+  reader.Integer("MAX_BODY_BYTES", deployment.maxBodyBytes, int64_t{0}, int64_t{INT32_MAX});
+  reader.Integer("LOW_SPEED_LIMIT", deployment.lowSpeedLimit, int64_t{0}, int64_t{INT32_MAX});
+  reader.Integer("LOW_SPEED_TIME", deployment.lowSpeedTime, 1, kLongestLowSpeedTime);
+  reader.Keys("PUBLIC_KEY", deployment.publicKeys);
+}
+
+// Records the names ReadKeys asks for.
+class KeyList {
+ public:
+  void Text(const char* key, std::string&) { m_keys.emplace_back(key); }
+  template <typename Number>
+  void Integer(const char* key, Number&, Number, Number) {
+    m_keys.emplace_back(key);
+  }
+  void Keys(const char* key, std::vector<PublicKey>&) { m_keys.emplace_back(key); }
+  const std::vector<std::string>& Names() const { return m_keys; }
+
+ private:
+  std::vector<std::string> m_keys;
+};
+
 }  // namespace
 
 Deployment Deployment::Load(const std::filesystem::path& programDir) {
@@ -69,23 +105,15 @@ Deployment Deployment::Load(const std::filesystem::path& programDir) {
     throw DeploymentError(error.what());
   }
   const DeploymentFile file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
-  file.Text("WEB_HOST", deployment.webHost);
-  file.Text("UPDATE_HOST", deployment.updateHost);
-  file.Integer("UPDATE_PORT", deployment.updatePort, kLowestPort, kHighestPort);
-  file.Integer("GAME_PORT", deployment.gamePort, kLowestPort, kHighestPort);
-  file.Text("FALLBACK_ADDRESS", deployment.fallbackAddress);
-  file.Text("REPORT_MAILBOX", deployment.reportMailbox);
-  file.Text("SUPPORT_EMAIL", deployment.supportEmail);
-  file.Text("JAVA_URL", deployment.javaUrl);
-  file.Text("WEB_SOURCE_LINE", deployment.webSourceLine);
-  file.Text("UPDATE_SOURCE_LINE", deployment.updateSourceLine);
-  file.Text("WEB_TOKEN", deployment.webToken);
-  file.Text("UPDATE_TOKEN", deployment.updateToken);
-  file.Integer("MAX_BODY_BYTES", deployment.maxBodyBytes, int64_t{0}, int64_t{INT32_MAX});
-  file.Integer("LOW_SPEED_LIMIT", deployment.lowSpeedLimit, int64_t{0}, int64_t{INT32_MAX});
-  file.Integer("LOW_SPEED_TIME", deployment.lowSpeedTime, 1, kLongestLowSpeedTime);
-  file.Keys("PUBLIC_KEY", deployment.publicKeys);
+  ReadKeys(file, deployment);
   return deployment;
+}
+
+std::vector<std::string> Deployment::Keys() {
+  KeyList list;
+  Deployment ignored;
+  ReadKeys(list, ignored);
+  return list.Names();
 }
 
 }  // namespace vrh

@@ -53,6 +53,11 @@ struct Deployment {
   // when a number or a public key is malformed or out of range, or when the file exists but
   // cannot be read.
   static Deployment Load(const std::filesystem::path& programDir);
+
+  // The names of every key the file may set, in the order of the sample "deployment.ini".
+  static std::vector<std::string> Keys();
+
+  bool operator==(const Deployment&) const = default;
 };
 
 class DeploymentError : public std::runtime_error {

@@ -19,6 +19,16 @@ TEST(DeploymentTest, BuiltInValuesPointAtALocalDeployment) {
   EXPECT_EQ(deployment.lowSpeedTime, 60);
 }
 
+TEST(DeploymentTest, TheSampleFileSetsEveryKeyToItsBuiltInValue) {
+  const std::string sample = test::ReadFile(VRH_SAMPLE_DEPLOYMENT);
+  for (const std::string& key : Deployment::Keys()) {
+    EXPECT_NE(sample.find("\n" + key + "="), std::string::npos) << key << " is not in the sample";
+  }
+  test::TempDir dir;
+  test::WriteFile(dir / Deployment::kFileName, sample);
+  EXPECT_EQ(Deployment::Load(dir.path()), Deployment{});
+}
+
 TEST(DeploymentTest, TheFileOverridesTheKeysItNames) {
   test::TempDir dir;
   test::WriteFile(dir / "Deployment.INI",

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "server/ReferenceServer.h"
 #include "server/ServerOptions.h"
+#include "support/TempDir.h"
 
 namespace vrh::ui::test {
 
@@ -23,5 +27,29 @@ inline server::ServerOptions LocalServerOptions(
   options.log = std::move(log);
   return options;
 }
+
+// A local reference server with an empty repository, started, that counts the game-status pings
+// it answers: a launcher pings once it is up.
+class PingedServer {
+ public:
+  PingedServer()
+      : m_server(LocalServerOptions(m_repo.path(), 12, [this](std::string_view line) {
+          if (line.starts_with("game ")) ++m_gamePings;
+        })) {
+    m_server.start();
+  }
+
+  int GamePings() const { return m_gamePings; }
+  // The deployment-file lines that point a launcher at this server.
+  std::string DeploymentLines() const {
+    return "UPDATE_HOST=127.0.0.1\r\nUPDATE_PORT=" + std::to_string(m_server.updatePort()) +
+           "\r\nGAME_PORT=" + std::to_string(m_server.gamePort()) + "\r\n";
+  }
+
+ private:
+  vrh::test::TempDir m_repo;
+  std::atomic<int> m_gamePings{0};
+  server::ReferenceServer m_server;
+};
 
 }  // namespace vrh::ui::test

@@ -45,19 +45,11 @@ bool Eventually(const std::function<bool()>& condition) {
 }
 
 TEST(VrhExeTest, AFirstStartCreatesItsFilesPingsTheGameServerOnceAndRunsUntilClosed) {
-  test::TempDir repo;
-  std::atomic<int> gamePings{0};
-  server::ReferenceServer server(
-      ui::test::LocalServerOptions(repo.path(), 12, [&](std::string_view line) {
-        if (line.starts_with("game ")) ++gamePings;
-      }));
-  server.start();
-  const InstalledLauncher launcher(
-      "UPDATE_HOST=127.0.0.1\r\nUPDATE_PORT=" + std::to_string(server.updatePort()) +
-      "\r\nGAME_PORT=" + std::to_string(server.gamePort()) + "\r\n");
+  const ui::test::PingedServer server;
+  const InstalledLauncher launcher(server.DeploymentLines());
 
   test::ChildProcess child = launcher.Start();
-  ASSERT_TRUE(Eventually([&] { return gamePings > 0; }));
+  ASSERT_TRUE(Eventually([&] { return server.GamePings() > 0; }));
 
   EXPECT_EQ(test::ReadFile(launcher / "vrh.dat"), std::string(4, '\0'));
   EXPECT_EQ(test::ReadFile(launcher / "vrhc.dat"), std::string(4, '\0'));
@@ -72,7 +64,7 @@ TEST(VrhExeTest, AFirstStartCreatesItsFilesPingsTheGameServerOnceAndRunsUntilClo
 
   child.signal(SIGTERM);
   EXPECT_EQ(child.wait(), 0);
-  EXPECT_EQ(gamePings, 1);
+  EXPECT_EQ(server.GamePings(), 1);
 }
 
 TEST(VrhExeTest, AShortDataVersionFileEndsTheStartUpWithoutAWindow) {

@@ -1,0 +1,116 @@
+// `cmake --install` into a fresh prefix gives a player's program directory, and the launcher
+// started from it reads its pictures and click sound there.
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "support/ChildProcess.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+#include "ui/LocalServer.h"
+
+namespace vrh {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Reports the files opened in the directories watched, by "folder/name".
+class OpenedFiles {
+ public:
+  OpenedFiles() : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  ~OpenedFiles() { close(m_fd); }
+  OpenedFiles(const OpenedFiles&) = delete;
+  OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+  void Watch(const fs::path& dir) {
+    m_folders[inotify_add_watch(m_fd, dir.c_str(), IN_OPEN)] = dir.filename().string();
+  }
+
+  // Waits until every expected file was opened and ready() holds, or the child's guard passes;
+  // the files opened.
+  std::set<std::string> WaitFor(const std::set<std::string>& expected,
+                                const std::function<bool()>& ready) {
+    const auto deadline = std::chrono::steady_clock::now() + test::ChildProcess::kGuard;
+    while (!(std::includes(m_opened.begin(), m_opened.end(), expected.begin(), expected.end()) &&
+             ready()) &&
+           std::chrono::steady_clock::now() < deadline) {
+      pollfd ready{m_fd, POLLIN, 0};
+      if (poll(&ready, 1, 100) > 0) Read();
+    }
+    return m_opened;
+  }
+
+ private:
+  void Read() {
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t got = read(m_fd, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0) m_opened.insert(m_folders[event->wd] + "/" + event->name);
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+
+  int m_fd;
+  std::map<int, std::string> m_folders;
+  std::set<std::string> m_opened;
+};
+
+std::set<std::string> FilesBelow(const fs::path& dir) {
+  std::set<std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_directory()) files.insert(fs::relative(entry.path(), dir).string());
+  }
+  return files;
+}
+
+TEST(InstallTest, GivesAPlayersProgramDirectoryWhoseLauncherFindsItsPicturesAndSound) {
+  test::TempDir prefix;
+  const test::ProcessResult install = test::RunShell(
+      test::ShellQuote(VRH_CMAKE_COMMAND) + " --install " + test::ShellQuote(VRH_BUILD_DIR) +
+      " --prefix " + test::ShellQuote(prefix.path().string()));
+  ASSERT_EQ(install.status, 0) << install.output;
+
+  std::set<std::string> expected = {"vrh.exe",     "UpdateVrhPatch.exe", "deployment.ini",
+                                    "vrh.desktop", "tools/vrhtool",      "sounds/stoneclick.wav"};
+  for (const std::string& picture : FilesBelow(fs::path(VRH_ASSETS_DIR) / "skin")) {
+    expected.insert("skin/" + picture);
+  }
+  EXPECT_EQ(FilesBelow(prefix.path()), expected);
+  const std::string entry = test::ReadFile(prefix / "vrh.desktop");
+  EXPECT_NE(entry.find("Exec=\"" + (prefix / "vrh.exe").string() + "\"\n"), std::string::npos)
+      << entry;
+  EXPECT_NE(entry.find("Icon=" + (prefix / "skin/icon.png").string() + "\n"), std::string::npos)
+      << entry;
+
+  // The launcher pings this game server once it is up and handles SIGTERM.
+  const ui::test::PingedServer server;
+  test::WriteFile(prefix / "deployment.ini", "[DEPLOYMENT]\r\n" + server.DeploymentLines());
+
+  OpenedFiles opened;
+  opened.Watch(prefix / "skin");
+  opened.Watch(prefix / "sounds");
+  test::ChildProcess launcher({(prefix / "vrh.exe").string()});
+  const std::set<std::string> used = {"skin/background.jpg", "skin/hover_playgame.jpg",
+                                      "skin/status.jpg",     "skin/bar_full.jpg",
+                                      "skin/icon.png",       "sounds/stoneclick.wav"};
+  const std::set<std::string> seen = opened.WaitFor(used, [&] { return server.GamePings() > 0; });
+  EXPECT_TRUE(std::includes(seen.begin(), seen.end(), used.begin(), used.end()))
+      << ::testing::PrintToString(seen);
+  launcher.signal(SIGTERM);
+  EXPECT_EQ(launcher.wait(), 0);
+}
+
+}  // namespace
+}  // namespace vrh
