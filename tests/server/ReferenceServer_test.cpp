@@ -524,7 +524,10 @@ TEST_F(ReferenceServerTest, ATricklingClientIsDroppedAtTheRequestTimeOut) {
   const std::pair<uint16_t, std::string> cases[] = {
       {server.httpPort(), kEndlessHead + std::string(500, 'a')},
       {server.updatePort(), kEndlessFrame + std::string(500, 'a')}};
-  for (const auto& [port, request] : cases) {
+  for (const auto& testCase : cases) {
+    // Plain names, not a structured binding: the trickling thread's lambda captures them.
+    const uint16_t port = testCase.first;
+    const std::string& request = testCase.second;
     TestClient client(port);
     std::atomic<bool> stop = false;
     std::atomic<size_t> sent = 0;
