@@ -1,8 +1,5 @@
 #include "app/GameLaunch.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -104,25 +101,9 @@ void DropClientCode(Launcher& launcher) {
   launcher.Window().CloseMainWindow();
 }
 
-// The program's first match on PATH, as the system's program search finds it.
-std::optional<std::filesystem::path> FindOnPath(std::string_view program) {
-  const char* path = std::getenv("PATH");
-  if (!path) return std::nullopt;
-  std::string_view rest = path;
-  while (true) {
-    const size_t colon = rest.find(':');
-    const std::string_view dir = rest.substr(0, colon);
-    const std::filesystem::path candidate =
-        std::filesystem::path(dir.empty() ? "." : dir) / program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (colon == std::string_view::npos) return std::nullopt;
-    rest.remove_prefix(colon + 1);
-  }
-}
-
 // The client inherits the launcher's current directory; whether it starts is not checked.
 void StartClient(const std::filesystem::path& programDir) {
-  const std::optional<std::filesystem::path> java = FindOnPath(kJavaProgram);
+  const std::optional<std::filesystem::path> java = FindProgramOnPath(kJavaProgram);
   std::error_code error;
   const std::filesystem::path currentDir = std::filesystem::current_path(error);
   if (java && !error) StartDetached(*java, GameParameters(programDir), currentDir);

@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "app/GameLaunch.h"
-#include "app/NetworkNotice.h"
 #include "core/VersionFile.h"
 #include "platform/FileVersion.h"
+#include "platform/LocalAddress.h"
 
 namespace vrh {
 namespace {

@@ -1,20 +1,12 @@
 #include "app/NetworkNotice.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <array>
-#include <memory>
+#include <string>
+#include <vector>
 
 #include "app/Launcher.h"
 
 namespace vrh {
 namespace {
-
-constexpr size_t kHostNameBuffer = 255;
 
 // The ports to open, the same in both forms.
 const std::vector<std::string> kPorts = {"6069", "7068", "7069", "7070", "7071", "9006"};
@@ -46,10 +38,6 @@ const std::vector<std::string> kSlowServerFormStart = {
     "messages:",
 };
 
-struct AddrInfoDeleter {
-  void operator()(addrinfo* list) const { freeaddrinfo(list); }
-};
-
 // The settings key that switches a form off for good.
 const char* DisableKey(NoticeForm form) {
   return form == NoticeForm::kAddress ? "DISABLE_TCP_UDP_1" : "DISABLE_TCP_UDP_2";
@@ -67,20 +55,6 @@ void ShowForm(Launcher& launcher, NoticeForm form) {
 }
 
 }  // namespace
-
-std::string GetInternalAddress() {
-  std::array<char, kHostNameBuffer> name{};
-  if (gethostname(name.data(), name.size() - 1) != 0) return {};
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(name.data(), nullptr, &hints, &found) != 0) return {};
-  const std::unique_ptr<addrinfo, AddrInfoDeleter> list(found);
-  std::array<char, INET_ADDRSTRLEN> text{};
-  const auto* address = reinterpret_cast<const sockaddr_in*>(list->ai_addr);
-  if (!inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size())) return {};
-  return text.data();
-}
 
 std::vector<std::string> NetworkNoticeLines(NoticeForm form,
                                             const std::string& troubleshootingAddress) {

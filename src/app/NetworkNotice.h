@@ -9,10 +9,6 @@ namespace vrh {
 
 class Launcher;
 
-// The machine's own IPv4 address in dotted decimal: the first IPv4 address its host name
-// resolves to; empty when the name cannot be read or resolved.
-std::string GetInternalAddress();
-
 // The address form, run right after a successful ping of the update server: unless
 // OPTIONS/DISABLE_TCP_UDP_1 is exactly "TRUE", shows the notice when the internal address
 // differs from the address the update server saw, and writes DISABLE_TCP_UDP_1 = "TRUE" when

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 // Starting and watching other programs: what the Windows shell's "open" and a wait on a process
@@ -27,6 +28,10 @@ void WaitForProcessEnd(int processId);
 // The same, asking every interval whether the process still exists; WaitForProcessEnd falls
 // back to it where the system cannot watch a process directly.
 void WaitForProcessEndByPolling(int processId, std::chrono::milliseconds interval);
+
+// The program's first match on PATH (an empty entry is the current directory), as the system's
+// program search finds it; none without PATH or a match.
+std::optional<std::filesystem::path> FindProgramOnPath(std::string_view program);
 
 // The full path of the running program.
 std::filesystem::path OwnExecutablePath();

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,21 @@ void WaitForProcessEnd(int processId) {
 void WaitForProcessEndByPolling(int processId, std::chrono::milliseconds interval) {
   if (processId <= 0) return;
   while (ProcessExists(processId)) std::this_thread::sleep_for(interval);
+}
+
+std::optional<std::filesystem::path> FindProgramOnPath(std::string_view program) {
+  const char* path = std::getenv("PATH");
+  if (!path) return std::nullopt;
+  std::string_view rest = path;
+  while (true) {
+    const size_t colon = rest.find(':');
+    const std::string_view dir = rest.substr(0, colon);
+    const std::filesystem::path candidate =
+        std::filesystem::path(dir.empty() ? "." : dir) / program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    rest.remove_prefix(colon + 1);
+  }
 }
 
 std::filesystem::path OwnExecutablePath() {
