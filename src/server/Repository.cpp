@@ -36,9 +36,8 @@ std::optional<int32_t> PackageVersion(std::string_view fileName, std::string_vie
 
 // True for a package's file name ("vrh12.ecd") and the launcher's, in lower case.
 bool IsPublishedName(std::string_view fileName) {
-  if (fileName == ToLowerAscii(Repository::kLauncherFile)) return true;
-  const std::string_view name = fileName.substr(0, fileName.find_first_of("0123456789"));
-  return IsPackageName(name) && PackageVersion(fileName, name).has_value();
+  return fileName == ToLowerAscii(Repository::kLauncherFile) ||
+         Repository::ParsePackageFile(fileName).has_value();
 }
 
 // Calls visit(path, file name) for each regular file directly in dir until it returns true.
@@ -54,6 +53,14 @@ void ForEachFile(const fs::path& dir, Visit visit) {
 }
 
 }  // namespace
+
+std::optional<Repository::PackageFile> Repository::ParsePackageFile(std::string_view fileName) {
+  const std::string_view name = fileName.substr(0, fileName.find_first_of("0123456789"));
+  if (!IsPackageName(name)) return std::nullopt;
+  const std::optional<int32_t> version = PackageVersion(fileName, name);
+  if (!version) return std::nullopt;
+  return PackageFile{std::string(name), *version};
+}
 
 int32_t Repository::LatestVersion(std::string_view name) const {
   int32_t latest = 0;

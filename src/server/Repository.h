@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vrh::server {
@@ -18,6 +19,15 @@ class Repository {
  public:
   static constexpr std::string_view kLauncherFile = "VRH.exe";
   static constexpr std::string_view kPackageExtension = ".ecd";
+
+  // A package's name and version as a file name gives them: "vrh12.ecd" is version 12 of "vrh".
+  struct PackageFile {
+    std::string name;
+    int32_t version = 0;
+  };
+
+  // The package a file name publishes, if it names one.
+  static std::optional<PackageFile> ParsePackageFile(std::string_view fileName);
 
   explicit Repository(std::filesystem::path dir) : m_dir(std::move(dir)) {}
 

@@ -6,6 +6,7 @@
 
 #include "tools/PackageCommands.h"
 #include "tools/PingCommand.h"
+#include "tools/PublishCommand.h"
 #include "tools/ServeCommand.h"
 #include "tools/SignCommands.h"
 #include "tools/UpdateCommand.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   vrh::tools::AddPackageCommands(app);
   vrh::tools::AddVersionCommand(app);
   vrh::tools::AddSignCommands(app);
+  vrh::tools::AddPublishCommand(app);
   vrh::tools::AddServeCommand(app);
   vrh::tools::AddPingCommand(app);
   vrh::tools::AddUpdateCommand(app);

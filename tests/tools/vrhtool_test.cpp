@@ -188,7 +188,7 @@ TEST(VrhtoolTest, KeygenSignVerifyRoundTrip) {
 }
 
 TEST(VrhtoolTest, EveryCommandHasHelp) {
-  for (const char* command : {"pack", "unpack", "list", "version", "keygen", "sign", "verify"}) {
+  for (const char* command : {"pack", "unpack", "list", "version", "keygen", "sign", "verify", "publish"}) {
     const auto help = Vrhtool(std::string(command) + " --help");
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_NE(help.output.find("Usage:"), std::string::npos) << command << "\n" << help.output;
