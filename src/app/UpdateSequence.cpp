@@ -1,6 +1,9 @@
 #include "app/UpdateSequence.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <limits>
 
 #include "app/Launcher.h"
 #include "app/NetworkNotice.h"
@@ -41,6 +44,11 @@ void RecordFailure(LauncherState& state, Settings& settings, ErrorStatus status,
 void RecordSuccess(Settings& settings, const char* flag, const char* counter) {
   settings.WriteText("AUI", flag, "TRUE");
   settings.WriteText("AUI", counter, "0");
+}
+
+// The panel counts in int; a count beyond it would never be reached anyway.
+int DisplayedCount(int64_t count) {
+  return static_cast<int>(std::min<int64_t>(count, std::numeric_limits<int>::max()));
 }
 
 }  // namespace
@@ -115,7 +123,7 @@ void UpdateSequence::RecordLatestVersions() {
                        std::to_string(m_state.LatestDataVersion));
   m_settings.WriteText("LATEST_CLIENT_VERSION", "CURRENT_CLASS_VERSION",
                        std::to_string(m_state.LatestClientVersion));
-  m_updateCount = m_state.LatestDataVersion - m_state.InstalledDataVersion;
+  m_updateCount = int64_t{m_state.LatestDataVersion} - m_state.InstalledDataVersion;
   if (m_state.InstalledClientVersion < m_state.LatestClientVersion) ++m_updateCount;
 }
 
@@ -123,7 +131,7 @@ void UpdateSequence::FetchDataPatches() {
   const Deployment& deployment = m_state.deployment;
   if (m_updateCount > 0) {
     m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.webToken);
-    m_display.StartDownloadDisplay(m_updateCount, std::string(kDataPatchTitle),
+    m_display.StartDownloadDisplay(DisplayedCount(m_updateCount), std::string(kDataPatchTitle),
                                    deployment.webSourceLine);
     m_launcher.Pump().ProcessPendingEvents();
   }

@@ -62,7 +62,7 @@ class UpdateSequence {
   Settings& m_settings;
   DownloadDisplay& m_display;
   int m_currentUpdate = 1;
-  int m_updateCount = 0;
+  int64_t m_updateCount = 0;  // 64 bits: the versions may lie far apart
 };
 
 }  // namespace vrh

@@ -6,6 +6,7 @@
 
 #include "core/FileHandle.h"
 #include "core/FileNames.h"
+#include "core/HostPort.h"
 #include "core/ProfileText.h"
 
 namespace vrh {
@@ -18,6 +19,28 @@ class DeploymentFile {
 
   void Text(const char* key, std::string& value) const {
     if (auto found = m_profile.Lookup(Deployment::kSection, key)) value = std::move(*found);
+  }
+
+  bool Sets(const char* key) const {
+    return m_profile.Lookup(Deployment::kSection, key).has_value();
+  }
+
+  // The host name of an address key's value, without its port.
+  std::string HostName(const char* key, const std::string& value) const {
+    try {
+      return HostPort::Parse(value).host;
+    } catch (const std::invalid_argument& error) {
+      throw DeploymentError(m_path.string() + ": " + key + ": " + error.what());
+    }
+  }
+
+  // The source line and the LAST_DOWNLOAD token of one server that the file does not set: its
+  // host name as given and upper-cased.
+  void SourceTexts(const char* hostKey, const std::string& host, const char* lineKey,
+                   std::string& line, const char* tokenKey, std::string& token) const {
+    const std::string name = HostName(hostKey, host);
+    if (!Sets(lineKey)) line = name;
+    if (!Sets(tokenKey)) token = ToUpperAscii(name);
   }
 
   template <typename Number>
@@ -106,6 +129,10 @@ Deployment Deployment::Load(const std::filesystem::path& programDir) {
   }
   const DeploymentFile file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   ReadKeys(file, deployment);
+  file.SourceTexts("WEB_HOST", deployment.webHost, "WEB_SOURCE_LINE", deployment.webSourceLine,
+                   "WEB_TOKEN", deployment.webToken);
+  file.SourceTexts("UPDATE_HOST", deployment.updateHost, "UPDATE_SOURCE_LINE",
+                   deployment.updateSourceLine, "UPDATE_TOKEN", deployment.updateToken);
   return deployment;
 }
 

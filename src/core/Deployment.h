@@ -29,10 +29,13 @@ struct Deployment {
   std::string reportMailbox = "errors@localhost";  // REPORT_MAILBOX
   std::string supportEmail = "support@localhost";  // SUPPORT_EMAIL
   std::string javaUrl = "https://www.java.com/";   // JAVA_URL
-  std::string webSourceLine = "127.0.0.1";         // WEB_SOURCE_LINE, shown while downloading
-  std::string updateSourceLine = "127.0.0.1";      // UPDATE_SOURCE_LINE
-  std::string webToken = "127.0.0.1";              // WEB_TOKEN, recorded as LAST_DOWNLOAD
-  std::string updateToken = "127.0.0.1";           // UPDATE_TOKEN
+  // Shown while downloading and recorded as LAST_DOWNLOAD; a file that does not set them takes
+  // the server's host name (without its port), as given for the lines, upper-cased for the
+  // tokens.
+  std::string webSourceLine = "127.0.0.1";     // WEB_SOURCE_LINE
+  std::string updateSourceLine = "127.0.0.1";  // UPDATE_SOURCE_LINE
+  std::string webToken = "127.0.0.1";          // WEB_TOKEN
+  std::string updateToken = "127.0.0.1";       // UPDATE_TOKEN
   // Recorded as LAST_DOWNLOAD when both sources failed; not a deployment value.
   static constexpr const char* kCouldNotDownloadToken = "COULD_NOT_DOWNLOAD";
   int64_t maxBodyBytes = int64_t{1} << 30;  // MAX_BODY_BYTES, per frame from a peer
@@ -50,8 +53,8 @@ struct Deployment {
 
   // The built-in values overridden by the program directory's deployment file, when there is
   // one (its name is matched without regard to case). DeploymentError names the file and the key
-  // when a number or a public key is malformed or out of range, or when the file exists but
-  // cannot be read.
+  // when a number, a host address or a public key is malformed or out of range, or when the file
+  // exists but cannot be read.
   static Deployment Load(const std::filesystem::path& programDir);
 
   // The names of every key the file may set, in the order of the sample "deployment.ini".

@@ -8,10 +8,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "core/CDirectory.h"
+#include "core/Deployment.h"
 #include "core/Errors.h"
+#include "core/FileNames.h"
 #include "core/FileSource.h"
 #include "core/PackedTree.h"
 #include "core/PendingFile.h"
@@ -56,6 +59,25 @@ void CheckOutsideSource(const fs::path& source, const fs::path& output) {
   }
 }
 
+// Client code unpacks into the directory of its start-up class, MainClass.StartUp; with the
+// empty root every launcher refuses it (and fetches it again on every start).
+void CheckClientCodeRoot(const std::string& root, const fs::path& output) {
+  const std::string name = ToLowerAscii(output.filename().string());
+  if (root.empty() && name.starts_with("vrhc") && name.ends_with(".ecd")) {
+    throw PackError(output.filename().string() +
+                    " is client code: give the directory of its start-up class, "
+                    "--root 'MainClass\\'");
+  }
+}
+
+void WarnAboveTheBodyLimit(int64_t size, const fs::path& output) {
+  const int64_t limit = Deployment{}.maxBodyBytes;
+  if (size > limit) {
+    std::cerr << "warning: " << output.string() << " is " << size << " bytes, more than the "
+              << limit << " bytes (MAX_BODY_BYTES) launchers accept by default\n";
+  }
+}
+
 // The package is scrambled and written as the tree is walked, and replaces output only once
 // complete. With a key file, the package's signature is written beside it (output + ".sig");
 // the key is read first, so a bad key file stops the command before anything is written.
@@ -63,12 +85,14 @@ void Pack(const fs::path& source, const std::string& root, const fs::path& outpu
           const std::string& keyFile) {
   std::optional<SecretKey> key;
   if (!keyFile.empty()) key.emplace(LoadSecretKey(keyFile));
+  CheckClientCodeRoot(root, output);
   CheckOutsideSource(source, output);
   PendingFile file(output);
   ScramblingWriter package(file.get());
   TreePacker(package).Pack(source, NormaliseRoot(root));
   package.Finish();
   file.Commit();
+  WarnAboveTheBodyLimit(static_cast<int64_t>(package.ScrambledSize()), output);
   std::cout << "packed " << source.string() << " into " << output.string() << " (root '"
             << NormaliseRoot(root) << "', " << package.PlainSize() << " bytes unpacked, "
             << package.ScrambledSize() << " bytes scrambled)\n";

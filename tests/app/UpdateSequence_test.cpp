@@ -329,6 +329,23 @@ TEST(UpdateSequenceTest, ATricklingWebServerGivesWayToTheUpdateServer) {
   EXPECT_EQ(rig.program->view.calls.back(), "LaunchGame");
 }
 
+// Versions at the ends of their range: the count is right, with no overflow on the way.
+TEST(UpdateSequenceTest, VersionsFarApartAreCountedIn64Bits) {
+  Rig rig;
+  rig.prepare = [](test::ProgramDirFixture& program) { SetVersions(program, -1, 1); };
+  UpdateSequence(rig.Start(std::map<int32_t, ScriptedUpdateServer::Answer>{
+                     {protocol::kPing, Reply(ScriptedUpdateServer::String("127.0.0.1"))},
+                     {protocol::kLauncherVersion, Reply(LauncherVersion(0, 0, 0, 0))},
+                     {protocol::kLatestVersion, Latest({{"vrh", INT32_MAX}, {"vrhc", 2}})},
+                     {protocol::kFetchPackage, Hangs()}}))
+      .Run();
+  ASSERT_FALSE(rig.program->view.calls.empty());
+  EXPECT_EQ(rig.program->view.calls.front(),
+            "ShowPanel(" + std::to_string(INT32_MAX) + ", " + kDataTitle + ", Web.Example)");
+  EXPECT_EQ(rig.program->Setting("LATEST_CLIENT_VERSION", "CURRENT_VERSION"),
+            std::to_string(INT32_MAX));
+}
+
 TEST(UpdateSequenceTest, ClientCodeFailingFromBothSources) {
   Rig rig;
   rig.prepare = [](test::ProgramDirFixture& program) {

@@ -19,10 +19,13 @@ TEST(DeploymentTest, BuiltInValuesPointAtALocalDeployment) {
   EXPECT_EQ(deployment.lowSpeedTime, 60);
 }
 
+// Keys whose default follows another key stand commented out.
 TEST(DeploymentTest, TheSampleFileSetsEveryKeyToItsBuiltInValue) {
   const std::string sample = test::ReadFile(VRH_SAMPLE_DEPLOYMENT);
   for (const std::string& key : Deployment::Keys()) {
-    EXPECT_NE(sample.find("\n" + key + "="), std::string::npos) << key << " is not in the sample";
+    const bool present = sample.find("\n" + key + "=") != std::string::npos ||
+                         sample.find("\n;" + key + "=") != std::string::npos;
+    EXPECT_TRUE(present) << key << " is not in the sample";
   }
   test::TempDir dir;
   test::WriteFile(dir / Deployment::kFileName, sample);
@@ -56,11 +59,25 @@ TEST(DeploymentTest, PublicKeysAreListed) {
   EXPECT_EQ(Deployment::Load(dir.path()).publicKeys, (std::vector<PublicKey>{first, second}));
 }
 
+// Unless set, the source lines are the host names as given and the tokens the same upper-cased,
+// so the two sources record different tokens.
+TEST(DeploymentTest, SourceTextsFollowTheHostNames) {
+  test::TempDir dir;
+  test::WriteFile(dir / "deployment.ini",
+                  "[DEPLOYMENT]\nWEB_HOST=www.Example.net:8080\nUPDATE_HOST=update.example.net\n"
+                  "UPDATE_SOURCE_LINE=Updates\n");
+  const Deployment deployment = Deployment::Load(dir.path());
+  EXPECT_EQ(deployment.webSourceLine, "www.Example.net");
+  EXPECT_EQ(deployment.webToken, "WWW.EXAMPLE.NET");
+  EXPECT_EQ(deployment.updateSourceLine, "Updates");
+  EXPECT_EQ(deployment.updateToken, "UPDATE.EXAMPLE.NET");
+}
 
 TEST(DeploymentTest, MalformedValuesNameTheKey) {
   const char* cases[] = {"UPDATE_PORT=abc",   "GAME_PORT=70000", "UPDATE_PORT=80x",
                          "MAX_BODY_BYTES=-1", "GAME_PORT=",      "LOW_SPEED_TIME=0",
-                         "LOW_SPEED_LIMIT=-5", "PUBLIC_KEY=abc"};
+                         "LOW_SPEED_LIMIT=-5", "PUBLIC_KEY=abc",    "WEB_HOST=[::1",
+                         "UPDATE_HOST=host:0"};
   for (const char* line : cases) {
     test::TempDir dir;
     test::WriteFile(dir / "deployment.ini", std::string("[DEPLOYMENT]\n") + line + "\n");

@@ -105,6 +105,7 @@ TEST(VrhtoolTest, BadInputFailsWithAClearMessage) {
       {"pack " + Q(work / "missing") + " -o " + Q(work / "x.ecd"), "Directory does not exist"},
       {"pack " + Q(work / "src") + " --root '..\\' -o " + Q(work / "x.ecd"), "relative path"},
       {"pack " + Q(work / "src"), "--output is required"},
+      {"pack " + Q(work / "src") + " -o " + Q(work / "VRHC4.ecd"), "--root 'MainClass\\'"},
       {"unpack " + Q(work / "missing.ecd"), "File does not exist"},
       {"unpack " + Q(work / "garbage.ecd") + " -C " + Q(work / "out"), "end of data"},
       {"unpack " + Q(work / "escape.ecd") + " -C " + Q(work / "out"), ".."},
@@ -130,6 +131,7 @@ TEST(VrhtoolTest, BadInputFailsWithAClearMessage) {
   }
   EXPECT_FALSE(fs::exists(work / "x.ecd"));
   EXPECT_FALSE(fs::exists(work / "garbage.ecd.sig"));
+  EXPECT_FALSE(fs::exists(work / "VRHC4.ecd"));
   EXPECT_FALSE(fs::exists(work / "evil.txt"));
   EXPECT_FALSE(fs::exists(work / "out/evil.txt"));
 }
