@@ -1,10 +1,9 @@
 #include "platform/LocalAddress.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
+#include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <array>
 #include <memory>
@@ -12,26 +11,30 @@
 namespace vrh {
 namespace {
 
-constexpr size_t kHostNameBuffer = 255;
-
-struct AddrInfoDeleter {
-  void operator()(addrinfo* list) const { freeaddrinfo(list); }
+struct IfAddrsDeleter {
+  void operator()(ifaddrs* list) const { freeifaddrs(list); }
 };
+
+// The IPv4 addresses of the machine's interfaces, in the order getifaddrs lists them.
+std::vector<InterfaceAddress> ListIpv4Addresses() {
+  ifaddrs* found = nullptr;
+  if (getifaddrs(&found) != 0) return {};
+  const std::unique_ptr<ifaddrs, IfAddrsDeleter> list(found);
+  std::vector<InterfaceAddress> addresses;
+  for (const ifaddrs* entry = found; entry != nullptr; entry = entry->ifa_next) {
+    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
+    std::array<char, INET_ADDRSTRLEN> text{};
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+    if (!inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size())) continue;
+    const bool loopback =
+        (entry->ifa_flags & IFF_LOOPBACK) != 0 || (ntohl(address->sin_addr.s_addr) >> 24) == 127;
+    addresses.push_back({text.data(), loopback, (entry->ifa_flags & IFF_UP) != 0});
+  }
+  return addresses;
+}
 
 }  // namespace
 
-std::string GetInternalAddress() {
-  std::array<char, kHostNameBuffer> name{};
-  if (gethostname(name.data(), name.size() - 1) != 0) return {};
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(name.data(), nullptr, &hints, &found) != 0) return {};
-  const std::unique_ptr<addrinfo, AddrInfoDeleter> list(found);
-  std::array<char, INET_ADDRSTRLEN> text{};
-  const auto* address = reinterpret_cast<const sockaddr_in*>(list->ai_addr);
-  if (!inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size())) return {};
-  return text.data();
-}
+std::string GetInternalAddress() { return ChooseInternalAddress(ListIpv4Addresses()); }
 
 }  // namespace vrh
