@@ -4,57 +4,55 @@
 #include <filesystem>
 #include <span>
 #include <string>
-#include <system_error>
 
-#include "core/CDirectory.h"
 #include "core/CStream.h"
 #include "core/Errors.h"
+#include "core/PackagePath.h"
+#include "core/PackedTree.h"
 
 namespace {
 
-// Each input unpacks into parent/base; nothing else may ever appear in parent, so a write that
-// escapes the base shows up there. Removed at a normal exit, kept after a crash.
-class ParentDir {
- public:
-  ParentDir() {
-    std::string pattern = std::filesystem::temp_directory_path() / "vrh-extract-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    m_path = pattern;
+namespace fs = std::filesystem;
+using vrh::packed_tree::AfterFile;
+using vrh::packed_tree::FileHeader;
+
+// A base no run creates, so resolving reads no real listing and writes nothing.
+const fs::path kBase = "/nonexistent-vrh-extract-fuzz/base";
+
+// What an extraction would create must be the base or lie below it, spelled plainly.
+void CheckBelowBase(const fs::path& resolved) {
+  const fs::path relative = resolved.lexically_relative(kBase);
+  if (relative.empty() || resolved.lexically_normal() != resolved) std::abort();
+  if (relative == ".") return;
+  for (const fs::path& part : relative) {
+    if (part == ".." || part == "." || part.empty()) std::abort();
   }
-  ~ParentDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  ParentDir(const ParentDir&) = delete;
-  ParentDir& operator=(const ParentDir&) = delete;
-
-  const std::filesystem::path& path() const { return m_path; }
-
- private:
-  std::filesystem::path m_path;
-};
-
-const std::filesystem::path& Parent() {
-  static const ParentDir parent;
-  return parent.path();
 }
 
 }  // namespace
 
-// Unscrambles any bytes and unpacks them as a package. A package may only fail with the
-// extraction's own errors, and must write below its base directory only.
+// Reads any bytes as a package's plain content and walks it as an extraction does, in memory:
+// the root, every directory record and every file name are resolved below a base directory
+// (the extraction's own name checks included) and each file's content is skipped. A package may
+// only fail with the walk's own errors, and every name it gets through must stay below the base.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::filesystem::path base = Parent() / "base";
-  std::filesystem::create_directory(base);
-  vrh::CStream stream(std::span(data, size));
-  stream.Unscramble();
+  vrh::CStream package(std::span(data, size));
+  vrh::PackagePath paths(kBase);
   try {
-    vrh::CDirectory().ExtractPackage(stream, base);
+    std::string root;
+    package.ReadString(root);
+    vrh::PackagePath::CheckRelative(root);
+    CheckBelowBase(paths.Resolve({root}));
+    vrh::packed_tree::Walk(
+        package,
+        [&](const std::string& name) { CheckBelowBase(paths.Resolve({root, name})); },
+        [&](const FileHeader& file, bool) {
+          CheckBelowBase(paths.Resolve({root, file.directory, file.name}));
+          package.Skip(file.size);
+          return AfterFile::kNextFile;
+        });
   } catch (const vrh::ReadError&) {
-  } catch (const vrh::FileCreateError&) {
   } catch (const vrh::UnsafePathError&) {
   }
-  std::filesystem::remove_all(base);
-  if (!std::filesystem::is_empty(Parent())) std::abort();
   return 0;
 }

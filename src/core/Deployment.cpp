@@ -116,10 +116,9 @@ class KeyList {
 }  // namespace
 
 Deployment Deployment::Load(const std::filesystem::path& programDir) {
-  Deployment deployment;
   const std::filesystem::path path = ResolveNoCase(programDir, kFileName);
   std::error_code missing;
-  if (!std::filesystem::exists(path, missing)) return deployment;
+  if (!std::filesystem::exists(path, missing)) return {};
 
   std::vector<uint8_t> bytes;
   try {
@@ -127,7 +126,12 @@ Deployment Deployment::Load(const std::filesystem::path& programDir) {
   } catch (const std::system_error& error) {
     throw DeploymentError(error.what());
   }
-  const DeploymentFile file(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  return Parse(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+}
+
+Deployment Deployment::Parse(const std::filesystem::path& path, std::string_view text) {
+  Deployment deployment;
+  const DeploymentFile file(path, text);
   ReadKeys(file, deployment);
   file.SourceTexts("WEB_HOST", deployment.webHost, "WEB_SOURCE_LINE", deployment.webSourceLine,
                    "WEB_TOKEN", deployment.webToken);

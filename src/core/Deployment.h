@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Signature.h"
@@ -56,6 +57,8 @@ struct Deployment {
   // when a number, a host address or a public key is malformed or out of range, or when the file
   // exists but cannot be read.
   static Deployment Load(const std::filesystem::path& programDir);
+  // The values the text of a deployment file read from path sets (errors as for Load).
+  static Deployment Parse(const std::filesystem::path& path, std::string_view text);
 
   // The names of every key the file may set, in the order of the sample "deployment.ini".
   static std::vector<std::string> Keys();

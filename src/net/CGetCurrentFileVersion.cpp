@@ -4,6 +4,7 @@
 
 #include "core/ProgramPaths.h"
 #include "core/UpdateProtocol.h"
+#include "net/Replies.h"
 
 namespace vrh {
 
@@ -17,11 +18,7 @@ void CGetCurrentFileVersion::Execute() {
   request.WriteString(m_state.ShortName + ".exe");
   protocol::FinishFrame(request);
   BodyBuffer body = Exchange(request);
-  FileVersion server;
-  body.ReadInt(server.major);
-  body.ReadInt(server.minor);
-  body.ReadInt(server.release);
-  body.ReadInt(server.build);
+  const FileVersion server = reply::ReadLauncherVersion(body);
   const FileVersion local =
       GetFileInformation(ProgramPaths(m_state.ProgramDir, m_state.ShortName).LauncherExe());
   if (IsNewerVersion(server, local)) m_state.NewLauncherAvailable = true;

@@ -1,6 +1,7 @@
 #include "net/CPingThread.h"
 
 #include "core/UpdateProtocol.h"
+#include "net/Replies.h"
 
 namespace vrh {
 
@@ -8,7 +9,7 @@ void CPingThread::Execute() {
   CStream request = protocol::BeginFrame(protocol::kPing);
   protocol::FinishFrame(request);
   BodyBuffer body = Exchange(request);
-  body.ReadString(m_state.ExternalAddress);
+  m_state.ExternalAddress = reply::ReadPing(body);
 }
 
 }  // namespace vrh

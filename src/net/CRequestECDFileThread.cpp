@@ -1,15 +1,14 @@
 #include "net/CRequestECDFileThread.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "core/Errors.h"
-#include "core/LittleEndian.h"
 #include "core/PendingFile.h"
 #include "core/ProgramPaths.h"
 #include "core/UnscramblingSource.h"
 #include "core/UpdateProtocol.h"
 #include "net/PublishedSignature.h"
+#include "net/Replies.h"
 
 namespace vrh {
 
@@ -42,17 +41,12 @@ void CRequestECDFileThread::FetchFromUpdateServer() {
   request.WriteString(m_state.RequestName);
   request.WriteInt(m_state.RequestVersion);
   protocol::FinishFrame(request);
-  PublishedSignature signature(m_state.deployment.publicKeys, PublishedName(), LocatePackage);
+  PublishedSignature signature(m_state.deployment.publicKeys, PublishedName(),
+                               reply::LocatePackage);
   BodyBuffer body = Exchange(request, this, signature.Observer());
-  std::string name;
-  std::string fileName;
-  int32_t version = 0;
-  int32_t size = 0;
-  body.ReadString(name);
-  body.ReadInt(version);
-  body.ReadString(fileName);
-  body.ReadInt(size);
-  if (size < 0 || size > body.Remaining()) throw ReadError("package shorter than its size");
+  const reply::PackageHead head = reply::ReadPackageHead(body, body.Size());
+  const std::string& fileName = head.fileName;
+  const auto size = static_cast<size_t>(head.size);
   const bool clientCode = fileName.find(m_state.ShortName + "c") != std::string::npos;
   // The signature covers the name asked for, which says the kind; the reply's name must agree.
   if (signature.Required() && clientCode != m_state.RequestName.ends_with('c')) {
@@ -60,26 +54,8 @@ void CRequestECDFileThread::FetchFromUpdateServer() {
                          "it as " + (clientCode ? "client code" : "a data patch") + " (" +
                          fileName + ")");
   }
-  CheckSignature(signature, body, static_cast<size_t>(size));
-  Install(body, static_cast<size_t>(size), clientCode);
-}
-
-std::optional<PublishedSignature::FileRange> CRequestECDFileThread::LocatePackage(
-    std::span<const uint8_t> head) {
-  // The offset after the string starting at from, once its zero byte has arrived.
-  const auto afterString = [head](size_t from) -> std::optional<size_t> {
-    if (from > head.size()) return std::nullopt;
-    const auto zero = std::find(head.begin() + static_cast<ptrdiff_t>(from), head.end(), 0);
-    if (zero == head.end()) return std::nullopt;
-    return static_cast<size_t>(zero - head.begin()) + 1;
-  };
-  const std::optional<size_t> afterName = afterString(0);
-  if (!afterName) return std::nullopt;
-  const std::optional<size_t> afterFileName = afterString(*afterName + le::kInt32Size);
-  if (!afterFileName || *afterFileName + le::kInt32Size > head.size()) return std::nullopt;
-  const int32_t size = le::GetInt32(head.data() + *afterFileName);
-  return PublishedSignature::FileRange{*afterFileName + le::kInt32Size,
-                                       static_cast<uint64_t>(std::max(size, 0))};
+  CheckSignature(signature, body, size);
+  Install(body, size, clientCode);
 }
 
 void CRequestECDFileThread::Install(ByteSource& package, size_t size, bool clientCode) {

@@ -2,8 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -36,8 +34,6 @@ class CRequestECDFileThread final : public UpdateServerWorker, public FetchField
   std::string PublishedName() const;
   void FetchOverHttp();
   void FetchFromUpdateServer();
-  // The package in a command-2 reply: after the name, the version, the file name and the size.
-  static std::optional<PublishedSignature::FileRange> LocatePackage(std::span<const uint8_t> head);
   // The next size bytes of package are the scrambled package.
   void Install(ByteSource& package, size_t size, bool clientCode);
 

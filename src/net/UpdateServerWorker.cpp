@@ -2,6 +2,7 @@
 
 #include "core/UpdateProtocol.h"
 #include "net/FrameExchange.h"
+#include "net/Replies.h"
 
 namespace vrh {
 
@@ -22,11 +23,7 @@ int32_t UpdateServerWorker::QueryLatestVersion(const std::string& package) {
   request.WriteString(package);
   protocol::FinishFrame(request);
   BodyBuffer body = Exchange(request);
-  std::string name;
-  int32_t version = 0;
-  body.ReadString(name);
-  body.ReadInt(version);
-  return version;
+  return reply::ReadLatestVersion(body);
 }
 
 }  // namespace vrh
