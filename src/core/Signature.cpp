@@ -86,18 +86,25 @@ PublicKey SecretKey::Public() const {
 
 SignedMessage::SignedMessage(std::string_view publishedName) : m_name(publishedName) {
   InitSodium();
-  crypto_sign_init(&m_state);
+  crypto_generichash_init(&m_digest, nullptr, 0, crypto_generichash_BYTES_MAX);
   const std::string name = ToLowerAscii(publishedName);
-  uint8_t head[kKeyOffset + le::kInt32Size];
-  std::memcpy(head, kSignatureMagic.data(), kSignatureMagic.size());
-  head[kVersionOffset] = kSignatureVersion;
-  le::PutInt32(head + kKeyOffset, static_cast<int32_t>(name.size()));
-  Update(head);
-  Update(std::span(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
+  m_head.resize(kKeyOffset + le::kInt32Size);
+  std::memcpy(m_head.data(), kSignatureMagic.data(), kSignatureMagic.size());
+  m_head[kVersionOffset] = kSignatureVersion;
+  le::PutInt32(m_head.data() + kKeyOffset, static_cast<int32_t>(name.size()));
+  m_head.insert(m_head.end(), name.begin(), name.end());
 }
 
 void SignedMessage::Update(std::span<const uint8_t> bytes) {
-  crypto_sign_update(&m_state, bytes.data(), bytes.size());
+  crypto_generichash_update(&m_digest, bytes.data(), bytes.size());
+}
+
+std::vector<uint8_t> SignedMessage::Finish() {
+  std::vector<uint8_t> message = std::move(m_head);
+  const size_t headSize = message.size();
+  message.resize(headSize + crypto_generichash_BYTES_MAX);
+  crypto_generichash_final(&m_digest, message.data() + headSize, crypto_generichash_BYTES_MAX);
+  return message;
 }
 
 std::vector<uint8_t> SignedMessage::Sign(const SecretKey& key) {
@@ -106,7 +113,9 @@ std::vector<uint8_t> SignedMessage::Sign(const SecretKey& key) {
   file[kVersionOffset] = kSignatureVersion;
   const PublicKey signer = key.Public();
   std::ranges::copy(signer.bytes, file.begin() + kKeyOffset);
-  crypto_sign_final_create(&m_state, file.data() + kValueOffset, nullptr, key.Bytes().data());
+  const std::vector<uint8_t> message = Finish();
+  crypto_sign_detached(file.data() + kValueOffset, nullptr, message.data(), message.size(),
+                       key.Bytes().data());
   return file;
 }
 
@@ -127,8 +136,9 @@ void SignedMessage::Verify(std::span<const uint8_t> signatureFile,
     throw SignatureError("signature of " + m_name + " is by a key that is not trusted (" +
                          signer.ToText() + ")");
   }
-  if (crypto_sign_final_verify(&m_state, signatureFile.data() + kValueOffset,
-                               signer.bytes.data()) != 0) {
+  const std::vector<uint8_t> message = Finish();
+  if (crypto_sign_verify_detached(signatureFile.data() + kValueOffset, message.data(),
+                                  message.size(), signer.bytes.data()) != 0) {
     throw SignatureError("signature does not match " + m_name +
                          ": the file was changed or the signature is another file's");
   }

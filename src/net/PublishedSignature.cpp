@@ -18,7 +18,9 @@ constexpr int64_t kMaxSignatureBytes = 4096;
 PublishedSignature::PublishedSignature(std::span<const PublicKey> trusted,
                                        std::string publishedName, Locate locate)
     : m_trusted(trusted), m_name(std::move(publishedName)), m_locate(std::move(locate)) {
-  if (Required()) m_message.emplace(m_name);
+  if (!Required()) return;
+  m_message.emplace(m_name);
+  m_digest.emplace(*m_message);
 }
 
 void PublishedSignature::Received(std::span<const uint8_t> bytes) {
@@ -33,7 +35,7 @@ void PublishedSignature::Received(std::span<const uint8_t> bytes) {
 
 void PublishedSignature::Hash(std::span<const uint8_t> bytes) {
   const uint64_t take = std::min<uint64_t>(bytes.size(), m_range->size - m_hashed);
-  m_message->Update(bytes.first(static_cast<size_t>(take)));
+  m_digest->Feed(bytes.first(static_cast<size_t>(take)));
   m_hashed += take;
 }
 
@@ -91,6 +93,7 @@ void PublishedSignature::Check(const BodyBuffer& body, size_t size,
     throw SignatureError("signature of " + m_name + " not checked: the file's place in the " +
                          "answer could not be told");
   }
+  m_digest->Finish();
   m_message->Verify(signature, m_trusted);
 }
 

@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "core/Signature.h"
+#include "net/BackgroundDigest.h"
 #include "net/BodyBuffer.h"
 #include "net/Transfer.h"
 
 namespace vrh {
 
 // The check of one published file against its detached signature (core/Signature.h), fetched
-// from the same source as the file. The file is hashed as it arrives (this object observes the
-// file's transfer), so checking adds no pass over it; the check itself comes once the file is
+// from the same source as the file. The file is hashed as it arrives, on a thread of its own
+// (this object observes the file's transfer), so checking adds no pass over it; the check itself comes once the file is
 // whole and before anything of it is used. With no trusted keys it does nothing at all: nothing
 // is hashed or fetched, everything passes. Every failure is a SignatureError whose text says
 // "signature".
@@ -74,7 +75,8 @@ class PublishedSignature : public BodyObserver {
   std::vector<uint8_t> m_head;
   std::optional<FileRange> m_range;
   uint64_t m_hashed = 0;
-  std::optional<SignedMessage> m_message;  // only when keys are trusted
+  std::optional<SignedMessage> m_message;    // only when keys are trusted
+  std::optional<BackgroundDigest> m_digest;  // feeds m_message; ends before it
 };
 
 }  // namespace vrh

@@ -44,7 +44,7 @@ TEST(SignatureTest, ASignatureBindsTheBytesToTheirPublishedName) {
   std::vector<uint8_t> flipped = patch;
   flipped[123456] ^= 1;
   std::vector<uint8_t> badVersion = good;
-  badVersion[4] = 2;
+  badVersion[4] = 1;  // the pre-hashed SHA-512 format, no longer made or checked
   struct Case {
     const char* what;
     std::string name;
@@ -68,7 +68,7 @@ TEST(SignatureTest, ASignatureBindsTheBytesToTheirPublishedName) {
       {"empty", "vrh5.ecd", patch, {}, trusted, "malformed"},
       {"not a signature file", "vrh5.ecd", patch, std::vector<uint8_t>(kSignatureSize, 'x'),
        trusted, "malformed"},
-      {"unknown format version", "vrh5.ecd", patch, badVersion, trusted, "format version 2"},
+      {"unknown format version", "vrh5.ecd", patch, badVersion, trusted, "format version 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
