@@ -2,11 +2,15 @@
 
 namespace vrh::ui {
 
-void SetDialogFont(QWidget* dialog) {
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(11);
-  dialog->setFont(font);
+QFont PixelFont(const char* family, int pixels, bool bold, bool italic) {
+  QFont font(QString::fromLatin1(family));
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  font.setItalic(italic);
+  return font;
 }
+
+void SetDialogFont(QWidget* dialog) { dialog->setFont(PixelFont("Liberation Sans", 11)); }
 
 QPlainTextEdit* AddReadOnlyMemo(QWidget* parent, const char* name, const QRect& area) {
   auto* memo = new QPlainTextEdit(parent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QRect>
 
@@ -7,6 +8,9 @@
 #include <vector>
 
 namespace vrh::ui {
+
+// A font of the layout, whose sizes are in pixels; family names a metric-compatible stand-in.
+QFont PixelFont(const char* family, int pixels, bool bold = false, bool italic = false);
 
 // Gives a dialog the layout's 8-point MS Sans Serif, through its metric-compatible stand-in.
 void SetDialogFont(QWidget* dialog);

@@ -22,11 +22,7 @@ const QColor kBackground(24, 20, 18);
 QLabel* AddLabel(QWidget* parent, const char* name, const char* text, const QRect& area) {
   auto* label = new QLabel(QString::fromLatin1(text), parent);
   label->setObjectName(name);
-  QFont font(QStringLiteral("Liberation Serif"));
-  font.setPixelSize(15);
-  font.setBold(true);
-  font.setItalic(true);
-  label->setFont(font);
+  label->setFont(PixelFont("Liberation Serif", 15, true, true));
   label->setGeometry(area);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, kOrange);

@@ -4,6 +4,11 @@
 #include "ui/DialogParts.h"
 
 namespace vrh::ui {
+namespace {
+
+constexpr int kMemoFontPixels = 10;
+
+}  // namespace
 
 TfrmTCP_UDP_Information::TfrmTCP_UDP_Information(const std::string& troubleshootingAddress,
                                                  ModalBoxes& boxes, QWidget* parent)
@@ -18,9 +23,13 @@ TfrmTCP_UDP_Information::TfrmTCP_UDP_Information(const std::string& troubleshoot
   SetLines(m_mem1, NetworkNoticeLines(NoticeForm::kAddress, troubleshootingAddress));
   m_mem2 = AddReadOnlyMemo(this, "mem2", QRect(-3, 0, 329, 153));
   SetLines(m_mem2, NetworkNoticeLines(NoticeForm::kSlowServer, troubleshootingAddress));
-  // The texts are broken into lines for this width already.
+  // The texts come broken into lines for this width in the layout's font, which runs narrower
+  // than its stand-in: one pixel less keeps every line whole. A line that would still not fit
+  // wraps rather than being cut off.
   for (QPlainTextEdit* memo : {m_mem1, m_mem2}) {
-    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont font = memo->font();
+    font.setPixelSize(kMemoFontPixels);
+    memo->setFont(font);
     memo->document()->setDocumentMargin(2);
   }
   m_cbDoNotDisplay = new QCheckBox("Do Not Display This Message In The Future", this);

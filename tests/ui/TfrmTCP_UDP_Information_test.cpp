@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include "app/Launcher.h"
 #include "app/NetworkNotice.h"
@@ -78,6 +80,33 @@ TEST_F(NetworkNoticeTest, TheSlowServerFormAloneLeavesTheAddressKey) {
   RunSlowServerForm(launcher);
   EXPECT_EQ(Key("DISABLE_TCP_UDP_2"), "TRUE");
   EXPECT_EQ(Key("DISABLE_TCP_UDP_1"), "absent");
+}
+
+// The texts come broken into lines: shown, each line fits its memo whole, neither cut off at the
+// right nor wrapped.
+TEST_F(NetworkNoticeTest, EveryLineOfBothFormsFitsItsMemo) {
+  std::vector<std::string> tooWide;
+  for (NoticeForm form : {NoticeForm::kAddress, NoticeForm::kSlowServer}) {
+    boxes.dialogAnswers.push_back([&](QDialog& dialog) {
+      dialog.show();
+      QCoreApplication::processEvents();
+      for (const char* name : {"mem1", "mem2"}) {
+        auto* memo = dialog.findChild<QPlainTextEdit*>(name);
+        if (memo->isHidden()) continue;
+        const qreal width = memo->viewport()->width() - 2 * memo->document()->documentMargin();
+        for (QTextBlock line = memo->document()->begin(); line.isValid(); line = line.next()) {
+          if (line.layout()->lineCount() != 1 ||
+              line.layout()->lineAt(0).naturalTextWidth() > width) {
+            tooWide.push_back(line.text().toStdString());
+          }
+        }
+      }
+      dialog.hide();
+      return int(QDialog::Rejected);
+    });
+    window.ShowNetworkNotice(form);
+  }
+  EXPECT_EQ(tooWide, std::vector<std::string>{});
 }
 
 }  // namespace
