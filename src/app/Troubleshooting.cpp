@@ -2,9 +2,18 @@
 
 #include <system_error>
 
+#include "app/Launcher.h"
 #include "core/ProgramPaths.h"
+#include "platform/ExecuteCommandLine.h"
+#include "platform/JavaVersion.h"
 
 namespace vrh {
+
+void btnProblemsClick(Launcher& launcher, const std::function<bool()>& showProblemsWindow) {
+  if (!showProblemsWindow()) return;
+  launcher.Messages().ShowMessage(std::string(kShutDownMessage));
+  launcher.Window().CloseMainWindow();
+}
 
 std::string DeleteStep(const std::filesystem::path& file) {
   const std::string path = file.string();
@@ -28,6 +37,19 @@ std::string DeleteClientCode(const ProgramPaths& paths) {
 
 std::string DeleteDataVersion(const ProgramPaths& paths) {
   return DeleteStep(paths.Resolve("VRH.dat"));
+}
+
+std::vector<std::string> JavaVersionReport(MessageSink& sink) {
+  std::vector<std::string> lines;
+  ExecuteCommandLine(kJavaVersionCommand, lines, sink);
+  return lines;
+}
+
+std::string JavaPageAddress(const Deployment& deployment, JavaPage page) {
+  if (page == JavaPage::kHome) return deployment.javaUrl;
+  std::string address = deployment.javaUrl;
+  if (address.empty() || address.back() != '/') address += '/';
+  return address + "en/download/windows_automatic.jsp";
 }
 
 }  // namespace vrh

@@ -1,11 +1,28 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Deployment.h"
+#include "platform/MessageSink.h"
 
 namespace vrh {
 
+class Launcher;
 class ProgramPaths;
+
+// What the main window says before it closes after a troubleshooting step.
+inline constexpr std::string_view kShutDownMessage =
+    "Varnholt will now shut down.  Reopen Varnholt to see if this fixed your problem.  You may "
+    "need to hit the 'Play Game' button after reopening Varnholt to complete the step.";
+
+// The Problems button: showProblemsWindow shows the troubleshooting window modally and answers
+// whether it closed with OK (a step that needs a restart). Then the player is told that the
+// launcher shuts down, and the main window closes; any other result changes nothing.
+void btnProblemsClick(Launcher& launcher, const std::function<bool()>& showProblemsWindow);
 
 // Deletes file if it exists and says how that went, in the words the troubleshooting window
 // shows: success, "currently in use" when it could not be removed, or "did not exist".
@@ -17,5 +34,14 @@ std::string DeleteClientCode(const ProgramPaths& paths);
 
 // "Delete VRH.dat": the step for the data version file, so the next update fetches all data.
 std::string DeleteDataVersion(const ProgramPaths& paths);
+
+// "Determine Now": the Java runtime's version report, its standard output then its error
+// output, line by line; nothing is stored. A runtime that cannot be run gives no lines, and the
+// runner's message goes to sink.
+std::vector<std::string> JavaVersionReport(MessageSink& sink);
+
+// The Java vendor's pages the troubleshooting window links to, on the deployment's JAVA_URL.
+enum class JavaPage { kAutomaticDownload, kHome };
+std::string JavaPageAddress(const Deployment& deployment, JavaPage page);
 
 }  // namespace vrh

@@ -10,7 +10,9 @@ QFont PixelFont(const char* family, int pixels, bool bold, bool italic) {
   return font;
 }
 
-void SetDialogFont(QWidget* dialog) { dialog->setFont(PixelFont("Liberation Sans", 11)); }
+void SetDialogFont(QWidget* dialog) {
+  dialog->setFont(PixelFont("Liberation Sans", 11));
+}
 
 QPlainTextEdit* AddReadOnlyMemo(QWidget* parent, const char* name, const QRect& area) {
   auto* memo = new QPlainTextEdit(parent);

@@ -15,13 +15,14 @@ namespace vrh::ui {
 
 // The five windows a launcher creates at start, in this order: the main window, then the four
 // it reuses, hidden until asked for and centred on the main window. They live as long as this
-// object. The deployment names the report mailbox and the web site the windows link to.
+// object. The deployment names the report mailbox, the support address and the web sites the
+// windows link to.
 class LauncherWindows {
  public:
   LauncherWindows(const std::filesystem::path& programDir, const TfrmMain::Seams& seams,
                   const Deployment& deployment = {})
       : m_main(programDir, seams),
-        m_problems(m_main.AskedWindows()),
+        m_problems(ProgramPaths(programDir), deployment, {seams.opener, seams.boxes}, &m_main),
         m_sendErrorReport(ProgramPaths(programDir), deployment.reportMailbox,
                           {seams.opener, seams.boxes, [this] { m_main.PlayClickSound(); }},
                           &m_main),

@@ -11,6 +11,7 @@
 
 #include "app/GameLaunch.h"
 #include "app/Launcher.h"
+#include "app/Troubleshooting.h"
 #include "app/UpdateSequence.h"
 #include "core/FileNames.h"
 #include "core/ProgramPaths.h"
@@ -285,8 +286,9 @@ void TfrmMain::BtnClick(int tag) {
       RunHandler([this] { TfrmChat(m_askedWindows, this).Ask(); });
       break;
     case 6:
-      // The troubleshooting window answers Cancel for now, which leaves the launcher as it was.
-      m_windows.problems->Ask();
+      RunHandler([this] {
+        btnProblemsClick(*m_launcher, [this] { return m_windows.problems->ShowModal(); });
+      });
       break;
     case kPlayGameTag:
       if (m_handlersRunning == 0) RunHandler([this] { btnPlayGameClick(*m_launcher); });
@@ -459,6 +461,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
+  m_closePending = false;
   m_timer.stop();
   m_tmrPingGameServerOnline.stop();
   m_tmrGameServerOffline.stop();

@@ -251,7 +251,8 @@ TEST_F(SkinTest, LinksOpenTheWebServersPagesExitEndsAtOnce) {
 
   Click("btnLiveChat");
   Click("btnProblems");
-  EXPECT_EQ(window.AskedWindows(), (QStringList{"TfrmChat", "TfrmProblems"}));
+  EXPECT_EQ(window.AskedWindows(), QStringList{"TfrmChat"});
+  EXPECT_EQ(boxes.dialogs, std::vector<std::string>{"TfrmProblems"});
   EXPECT_TRUE(window.isVisible());
 
   EXPECT_TRUE(exits.empty());

@@ -4,16 +4,21 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/Clock.h"
 #include "app/LauncherDialogs.h"
 #include "app/UpdateErrorDisplay.h"
+#include "platform/TestPrograms.h"
 #include "support/TempDir.h"
 #include "ui/LauncherWindows.h"
+#include "ui/TfrmProblems.h"
 #include "ui/WindowFixture.h"
 
 namespace vrh::ui {
@@ -27,6 +32,7 @@ class Grabber final : public ModalBoxes {
   bool Confirm(QWidget*, const QString&) override { return false; }
   int RunDialog(QDialog& dialog) override {
     dialog.show();
+    if (prepare) prepare(dialog);
     QCoreApplication::processEvents();
     const std::string name = next.empty() ? dialog.objectName().toStdString() : next;
     dialog.grab().save(QString::fromStdString((m_out / (name + ".png")).string()));
@@ -34,6 +40,7 @@ class Grabber final : public ModalBoxes {
     return QDialog::Rejected;
   }
   std::string next;  // the file name of the next grab, the dialog's class when empty
+  std::function<void(QDialog&)> prepare;  // acts on the next dialogs as a player would first
 
  private:
   std::filesystem::path m_out;
@@ -57,6 +64,7 @@ int Run(const std::filesystem::path& out) {
   Grabber grabber(out);
   Deployment deployment;
   deployment.webHost = "www.varnholt.example";
+  deployment.supportEmail = "support@varnholt.example";
   LauncherWindows windows(dir.path(), {clock, opener, grabber, [](int) {}}, deployment);
   TfrmMain& main = windows.Main();
   main.show();
@@ -68,6 +76,25 @@ int Run(const std::filesystem::path& out) {
   main.ShowNetworkNotice(NoticeForm::kSlowServer);
   grabber.next.clear();
   main.ShowErrorReport();
+
+  auto* problems = main.findChild<TfrmProblems*>("TfrmProblems");
+  grabber.next = "TfrmProblems-intro";
+  problems->ShowModal();
+  // Determine Now on a typical runtime's report.
+  vrh::test::WriteScript(dir / "bin/java",
+                         "cat >&2 <<'EOF'\n"
+                         "openjdk version \"17.0.15\" 2025-04-15\n"
+                         "OpenJDK Runtime Environment (build 17.0.15+6-Debian-1deb12u1)\n"
+                         "OpenJDK 64-Bit Server VM (build 17.0.15+6-Debian-1deb12u1, mixed mode)\n"
+                         "EOF\n");
+  const vrh::test::ScopedPath path((dir / "bin").string());
+  grabber.next = "TfrmProblems-java";
+  grabber.prepare = [](QDialog& dialog) {
+    dialog.findChild<QTabWidget*>("PageControl1")
+        ->setCurrentWidget(dialog.findChild<QWidget*>("tsJavaVersion"));
+    dialog.findChild<QPushButton*>("btnDetermineJavaVersion")->click();
+  };
+  problems->ShowModal();
   return 0;
 }
 

@@ -1,0 +1,253 @@
+#include "ui/TfrmProblems.h"
+
+#include <QPushButton>
+#include <QTabBar>
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/Launcher.h"
+#include "app/Troubleshooting.h"
+#include "core/LauncherState.h"
+#include "platform/TestPrograms.h"
+#include "ui/WindowFixture.h"
+
+namespace vrh::ui {
+namespace {
+
+// The files the delete steps act on, however they are spelled on the disk.
+bool IsStepFile(const std::filesystem::path& path) {
+  std::string name = path.filename().string();
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return name == "vrhc.ecd" || name == "vrhc.dat" || name == "vrh.dat";
+}
+
+class ProblemsTest : public test::WindowFixture {
+ protected:
+  ProblemsTest() { window.Attach(launcher); }
+
+  // Opens the troubleshooting window from the main window; player acts on it and closes it.
+  // Returns the window's modal result.
+  int OpenProblems(const std::function<void(QDialog&)>& player) {
+    int result = -1;
+    boxes.dialogAnswers.push_back([&](QDialog& dialog) {
+      player(dialog);
+      result = dialog.result();
+      return result;
+    });
+    Click("btnProblems");
+    return result;
+  }
+  // Shows a tab and clicks one of its buttons, as a player does.
+  static void Press(QDialog& dialog, const char* tab, const char* button) {
+    dialog.findChild<QTabWidget*>("PageControl1")
+        ->setCurrentWidget(dialog.findChild<QWidget*>(tab));
+    dialog.findChild<QPushButton*>(button)->click();
+  }
+
+  std::vector<std::string> StepFilesLeft() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (IsStepFile(entry.path())) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  LauncherState state{dir.path(), Deployment{}};
+  Launcher launcher{state, window};
+};
+
+TEST_F(ProblemsTest, TheSevenTabsShowTheirCaptionsSideBySide) {
+  QStringList captions;
+  int rightmost = 0;
+  int barWidth = 0;
+  OpenProblems([&](QDialog& dialog) {
+    dialog.show();
+    QCoreApplication::processEvents();
+    QTabBar* bar = dialog.findChild<QTabWidget*>("PageControl1")->tabBar();
+    for (int tab = 0; tab < bar->count(); ++tab) captions.append(bar->tabText(tab));
+    rightmost = bar->tabRect(bar->count() - 1).right();
+    barWidth = bar->width();
+    dialog.reject();
+  });
+  EXPECT_EQ(captions,
+            (QStringList{"Intro", "Step 1 (Java)", "Step 2 (VRHC.ecd)", "Step 3 (VRH.dat)",
+                         "Step 4 (Patch)", "Step 5 (Trouble Shooting)", "Step 6 (Bug Report)"}));
+  EXPECT_LT(rightmost, barWidth);
+}
+
+TEST_F(ProblemsTest, EachDeleteStepSaysHowItWentClosesWithOkAndTheLauncherShutsDown) {
+  // A non-empty directory under the file's name stands for a file that cannot be removed.
+  enum class File { kPresent, kAbsent, kUnremovable };
+  struct Case {
+    const char* tab;
+    const char* button;
+    const char* name;  // the file the step deletes, as spelled on the disk
+    File file;
+    std::vector<std::string> others;  // the other files present before
+    const char* message;              // {} stands for the file's path
+    std::vector<std::string> left;
+  };
+  const std::string success =
+      ".  Restart Varnholt and press the 'Play Button' To see if that fixed your problem.";
+  const Case cases[] = {
+      {"tsVRHC",
+       "btnDeleteVRHC_ECD",
+       "vrhc.ECD",
+       File::kPresent,
+       {"VRHC.dat", "VRH.dat"},
+       "Successfully deleted {}",
+       {"VRH.dat"}},
+      {"tsVRHC",
+       "btnDeleteVRHC_ECD",
+       "VRHC.ecd",
+       File::kAbsent,
+       {"VRHC.dat", "VRH.dat"},
+       "Could not delete {} : the file did not exist",
+       {"VRH.dat"}},
+      {"tsVRHC",
+       "btnDeleteVRHC_ECD",
+       "VRHC.ecd",
+       File::kUnremovable,
+       {"VRHC.dat", "VRH.dat"},
+       "Could not delete {} : the file is currently in use",
+       {"VRH.dat", "VRHC.ecd"}},
+      {"tsVRH",
+       "btnDeleteVRH_dat",
+       "Vrh.Dat",
+       File::kPresent,
+       {"VRHC.dat"},
+       "Successfully deleted {}",
+       {"VRHC.dat"}},
+      {"tsVRH",
+       "btnDeleteVRH_dat",
+       "VRH.dat",
+       File::kAbsent,
+       {"VRHC.dat"},
+       "Could not delete {} : the file did not exist",
+       {"VRHC.dat"}},
+      {"tsVRH",
+       "btnDeleteVRH_dat",
+       "VRH.dat",
+       File::kUnremovable,
+       {"VRHC.dat"},
+       "Could not delete {} : the file is currently in use",
+       {"VRH.dat", "VRHC.dat"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + c.name + " " +
+                 std::to_string(static_cast<int>(c.file)));
+    for (const std::string& name : StepFilesLeft()) std::filesystem::remove_all(dir / name);
+    for (const std::string& other : c.others) vrh::test::WriteFile(dir / other, "1");
+    const std::filesystem::path path = dir / c.name;
+    if (c.file == File::kPresent) vrh::test::WriteFile(path, "x");
+    if (c.file == File::kUnremovable) vrh::test::WriteFile(path / "held", "x");
+    boxes.shown.clear();
+    window.show();
+
+    const int result = OpenProblems([&](QDialog& dialog) { Press(dialog, c.tab, c.button); });
+
+    std::string message = c.message + (c.file == File::kPresent ? success : "");
+    message.replace(message.find("{}"), 2, path.string());
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{message, std::string(kShutDownMessage)}));
+    EXPECT_EQ(StepFilesLeft(), c.left);
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_FALSE(window.isVisible());
+  }
+}
+
+TEST_F(ProblemsTest, PageButtonsOpenTheirPageAndOnlyTheRestartStepsShutDown) {
+  struct Case {
+    const char* tab;
+    const char* button;  // none: the close box
+    const char* page;
+    bool shutsDown;
+  };
+  const Case cases[] = {
+      {"tsJavaVersion", "btnEnglishAutomatic",
+       "https://www.java.com/en/download/windows_automatic.jsp", true},
+      {"tsJavaVersion", "btnNonEnglish", "https://www.java.com/", true},
+      {"tsPatchRedownload", "btnPatchDownload", "http://127.0.0.1:8080/download.html", true},
+      {"tsFAQ", "btnTroubleShooting", "http://127.0.0.1:8080/troubleshooting.html", false},
+      {"tsBugReport", "btnSubmitBugReport", "http://127.0.0.1:8080/bugs.html", false},
+      {"tsIntro", nullptr, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button ? c.button : "close box");
+    opener.opened.clear();
+    boxes.shown.clear();
+    window.show();
+
+    const int result = OpenProblems([&](QDialog& dialog) {
+      if (c.button) {
+        Press(dialog, c.tab, c.button);
+      } else {
+        dialog.reject();
+      }
+    });
+
+    EXPECT_EQ(opener.opened,
+              c.page ? std::vector<std::string>{c.page} : std::vector<std::string>{});
+    EXPECT_EQ(result, c.shutsDown ? QDialog::Accepted : QDialog::Rejected);
+    EXPECT_EQ(boxes.shown, c.shutsDown ? std::vector<std::string>{std::string(kShutDownMessage)}
+                                       : std::vector<std::string>{});
+    EXPECT_EQ(window.isVisible(), !c.shutsDown);
+  }
+}
+
+TEST_F(ProblemsTest, DetermineNowShowsAFreshReportEachTimeAndTheWindowKeepsItsPage) {
+  // A Java runtime that numbers its reports, on standard output and error output.
+  vrh::test::TempDir bin;
+  vrh::test::WriteFile(bin / "count", "0\n");
+  vrh::test::WriteScript(bin / "java",
+                         "[ \"$1\" = -version ] || exit 2\n"
+                         "read n < '" +
+                             (bin / "count").string() +
+                             "'\n"
+                             "n=$((n + 1))\n"
+                             "echo $n > '" +
+                             (bin / "count").string() +
+                             "'\n"
+                             "echo 'OpenJDK Runtime Environment'\n"
+                             "echo \"openjdk version \\\"17.0.$n\\\"\" >&2\n");
+  const vrh::test::ScopedPath path(bin.path().string());
+  auto report = [](QDialog& dialog) {
+    return dialog.findChild<QPlainTextEdit*>("memJavaVersion")->toPlainText().toStdString();
+  };
+  std::vector<std::string> reports;
+
+  OpenProblems([&](QDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Varnholt Problems");
+    EXPECT_EQ(dialog.findChild<QTabWidget*>("PageControl1")->currentWidget()->objectName(),
+              "tsIntro");
+    dialog.show();
+    for (int click = 0; click < 2; ++click) {
+      Press(dialog, "tsJavaVersion", "btnDetermineJavaVersion");
+      reports.push_back(report(dialog));
+      EXPECT_TRUE(dialog.isVisible());
+    }
+    dialog.reject();
+  });
+  EXPECT_EQ(reports, (std::vector<std::string>{
+                         "OpenJDK Runtime Environment\nopenjdk version \"17.0.1\"",
+                         "OpenJDK Runtime Environment\nopenjdk version \"17.0.2\"",
+                     }));
+
+  // The same window again, on the page and with the report it had; then without a runtime.
+  std::filesystem::remove(bin / "java");
+  OpenProblems([&](QDialog& dialog) {
+    EXPECT_EQ(dialog.findChild<QTabWidget*>("PageControl1")->currentWidget()->objectName(),
+              "tsJavaVersion");
+    EXPECT_EQ(report(dialog), reports.back());
+    dialog.findChild<QPushButton*>("btnDetermineJavaVersion")->click();
+    EXPECT_EQ(report(dialog), "");
+    dialog.reject();
+  });
+  EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error executing command line"});
+  EXPECT_TRUE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace vrh::ui
