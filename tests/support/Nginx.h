@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,12 +27,14 @@ namespace vrh::test {
 class Nginx {
  public:
   explicit Nginx(const std::filesystem::path& folder) : m_port(FreePort()) {
-    const std::filesystem::path conf = m_dir / "nginx.conf";
-    WriteFile(conf, Config(folder));
-    m_process = std::make_unique<ChildProcess>(std::vector<std::string>{
-        "/usr/sbin/nginx", "-p", m_dir.path().string(), "-e", (m_dir / "error.log").string(), "-c",
-        conf.string(), "-g", "daemon off;"});
-    WaitUntilListening();
+    Start(Config(folder));
+  }
+  // A configuration of the caller's, which lists port among those it listens on:
+  // config(MainLines(), HttpLines()) gives the whole text.
+  Nginx(uint16_t port,
+        const std::function<std::string(const std::string& main, const std::string& http)>& config)
+      : m_port(port) {
+    Start(config(MainLines(), HttpLines()));
   }
   // A fast shutdown through the master, which ends its workers too.
   ~Nginx() {
@@ -47,16 +50,27 @@ class Nginx {
   }
 
  private:
-  std::string Config(const std::filesystem::path& folder) const {
-    const std::string dir = m_dir.path().string();
+  void Start(const std::string& config) {
+    const std::filesystem::path conf = m_dir / "nginx.conf";
+    WriteFile(conf, config);
+    m_process = std::make_unique<ChildProcess>(std::vector<std::string>{
+        "/usr/sbin/nginx", "-p", m_dir.path().string(), "-e", (m_dir / "error.log").string(), "-c",
+        conf.string(), "-g", "daemon off;"});
+    WaitUntilListening();
+  }
+
+  // The main context: one worker, its pid file in the temporary directory.
+  std::string MainLines() const {
     return "worker_processes 1;\n"
            "user root root;\n"
            "pid " +
-           dir +
-           "/nginx.pid;\n"
-           "events { worker_connections 64; }\n"
-           "http {\n"
-           "  access_log off;\n"
+           (m_dir / "nginx.pid").string() + ";\n" + "events { worker_connections 64; }\n";
+  }
+
+  // The http context's temporary folders in the temporary directory, and no access log.
+  std::string HttpLines() const {
+    const std::string dir = m_dir.path().string();
+    return "  access_log off;\n"
            "  client_body_temp_path " +
            dir +
            "/body;\n"
@@ -70,8 +84,11 @@ class Nginx {
            dir +
            "/uwsgi;\n"
            "  scgi_temp_path " +
-           dir +
-           "/scgi;\n"
+           dir + "/scgi;\n";
+  }
+
+  std::string Config(const std::filesystem::path& folder) const {
+    return MainLines() + "http {\n" + HttpLines() +
            "  server {\n"
            "    listen 127.0.0.1:" +
            std::to_string(m_port) +

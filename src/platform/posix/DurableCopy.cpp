@@ -37,8 +37,7 @@ void CopyAll(int from, int to, const fs::path& source) {
 // The temporary file, removed unless it was renamed over the target.
 class HiddenCopy {
  public:
-  explicit HiddenCopy(const fs::path& target)
-      : m_path((target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string()) {
+  explicit HiddenCopy(const fs::path& target) : m_path(TemplateFor(target)) {
     m_fd = UniqueFd(mkostemp(m_path.data(), O_CLOEXEC));
     if (!m_fd) Fail("cannot create a temporary file beside", target);
   }
@@ -59,6 +58,15 @@ class HiddenCopy {
   }
 
  private:
+  // ".NAME.XXXXXX" beside the target, built by appending: GCC 12 at -O3 takes "." + name for an
+  // overlapping copy.
+  static std::string TemplateFor(const fs::path& target) {
+    std::string name = ".";
+    name += target.filename().string();
+    name += ".XXXXXX";
+    return (target.parent_path() / name).string();
+  }
+
   std::string m_path;
   UniqueFd m_fd;
   bool m_renamed = false;
