@@ -1,6 +1,8 @@
 #include "app/SelfReplacement.h"
 
+#include "app/DownloadSources.h"
 #include "app/Launcher.h"
+#include "app/StepRecords.h"
 #include "app/WorkerWait.h"
 #include "net/CDownloadWebFileThread.h"
 #include "platform/Process.h"
@@ -23,8 +25,7 @@ bool DownloadLauncher(Launcher& launcher, bool useUpdateServer) {
 void Restart(Launcher& launcher) {
   Settings& settings = launcher.GetSettings();
   launcher.Display().EndDownloadDisplay("");
-  settings.WriteText("AUI", "DOWNLOADED_EXE", "TRUE");
-  settings.WriteText("AUI", "NUM_FAILED_EXE_DOWNLOADS", "0");
+  RecordStepSuccess(settings, ErrorStatus::esCouldNotDownloadNewExe);
   launcher.Messages().ShowMessage(std::string(kRestartMessage));
   // Not checked: without the swapper the old launcher starts next time and downloads again.
   const LauncherState& state = launcher.State();
@@ -36,28 +37,24 @@ void Restart(Launcher& launcher) {
 }  // namespace
 
 bool ReplaceLauncher(Launcher& launcher) {
-  LauncherState& state = launcher.State();
-  const Deployment& deployment = state.deployment;
-  Settings& settings = launcher.GetSettings();
-  DownloadDisplay& display = launcher.Display();
-  settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.webToken);
-  display.StartDownloadDisplay(1, std::string(kLauncherDownloadTitle), deployment.webSourceLine);
-  launcher.Pump().ProcessPendingEvents();
-  bool downloaded = DownloadLauncher(launcher, false);
-  if (!downloaded) {
-    state.UpdateFailed = false;
-    settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.updateToken);
-    display.SetDownloadSource(deployment.updateSourceLine);
-    downloaded = DownloadLauncher(launcher, true);
-  }
+  const bool downloaded = DownloadFromBothSources(
+      launcher,
+      {.beforeFirst =
+           [&launcher] {
+             launcher.Display().StartDownloadDisplay(1, std::string(kLauncherDownloadTitle),
+                                                     launcher.State().deployment.webSourceLine);
+             launcher.Pump().ProcessPendingEvents();
+           },
+       .attempt = [&launcher](
+                      bool useUpdateServer) { return DownloadLauncher(launcher, useUpdateServer); },
+       .showUpdateSource = true});
   if (downloaded) {
     Restart(launcher);
     return true;
   }
-  settings.WriteText("AUI", "LAST_DOWNLOAD", Deployment::kCouldNotDownloadToken);
-  state.ErrorStatus = ErrorStatus::esCouldNotDownloadNewExe;
-  IncrementCounter(settings, "AUI", "NUM_FAILED_EXE_DOWNLOADS");
-  display.EndDownloadDisplay("Failed To Download");
+  RecordStepFailure(launcher.State(), launcher.GetSettings(),
+                    ErrorStatus::esCouldNotDownloadNewExe);
+  launcher.Display().EndDownloadDisplay("Failed To Download");
   return false;
 }
 

@@ -1,29 +1,14 @@
 #include "app/UpdateErrorDisplay.h"
 
-#include <array>
 #include <exception>
 #include <string_view>
 
 #include "app/Launcher.h"
+#include "app/StepRecords.h"
 #include "platform/StrToInt.h"
 
 namespace vrh {
 namespace {
-
-struct StatusKeys {
-  const char* counter;
-  const char* flag;
-};
-
-// Indexed by ErrorStatus; esNoError has no keys.
-constexpr std::array<StatusKeys, 6> kStatusKeys = {{
-    {nullptr, nullptr},
-    {"NUM_FAILED_PINGS", "CAN_PING"},
-    {"NUM_FAILED_VERSION_CONTACT", "CAN_DETERMINE_VERSIONS"},
-    {"NUM_FAILED_EXE_DOWNLOADS", "DOWNLOADED_EXE"},
-    {"NUM_FAILED_DOWNLOAD_NEW_FILES", "CAN_DOWNLOAD_FILES"},
-    {"NUM_FAILED_CLIENT_DOWNLOAD", "CAN_DOWNLOAD_CLIENT_CODE"},
-}};
 
 constexpr const char* kFirewall =
     "You or your network administrator may have made recent modificatons to your firewall or "
@@ -82,7 +67,7 @@ std::vector<std::string> DownloadLines(const char* first, bool succeededBefore, 
 }
 
 // A count that is not a valid integer counts as 1.
-int ReadCount(const Settings& settings, const char* key) {
+int ReadCount(const Settings& settings, std::string_view key) {
   try {
     return StrToInt(settings.ReadText("AUI", key, "0"));
   } catch (const ConvertError&) {
@@ -115,14 +100,12 @@ std::vector<std::string> UpdateErrorLines(ErrorStatus status, bool succeededBefo
 
 bool DisplayUpdateError(Launcher& launcher) {
   const ErrorStatus status = launcher.State().ErrorStatus;
-  const auto index = static_cast<size_t>(status);
   Settings& settings = launcher.GetSettings();
   std::vector<std::string> lines;
-  if (index > 0 && index < kStatusKeys.size()) {
-    const StatusKeys& keys = kStatusKeys[index];
+  if (const std::optional<StepKeys> keys = KeysOfStep(status)) {
     const bool succeededBefore =
-        IsFlagSet(settings.ReadText("AUI", keys.flag, "FALSE"), FlagCase::kUpperCased);
-    lines = UpdateErrorLines(status, succeededBefore, ReadCount(settings, keys.counter));
+        IsFlagSet(settings.ReadText("AUI", keys->flag, "FALSE"), FlagCase::kUpperCased);
+    lines = UpdateErrorLines(status, succeededBefore, ReadCount(settings, keys->counter));
     const std::string& refusal = launcher.State().SignatureFailure;
     if (!refusal.empty()) lines.push_back(std::string(kRefusedDownload) + refusal);
     settings.WriteText("ERROR", "LAST_ERROR_STATUS", ErrorStatusName(status));

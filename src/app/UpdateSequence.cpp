@@ -5,9 +5,11 @@
 #include <exception>
 #include <limits>
 
+#include "app/DownloadSources.h"
 #include "app/Launcher.h"
 #include "app/NetworkNotice.h"
 #include "app/SelfReplacement.h"
+#include "app/StepRecords.h"
 #include "app/UpdateErrorDisplay.h"
 #include "app/WorkerWait.h"
 #include "core/VersionFile.h"
@@ -31,19 +33,6 @@ void RunQuietly(Launcher& launcher) {
   const WorkerAddress& address = launcher.Workers();
   WorkerType worker(launcher.State(), address.host, address.port);
   QuietWait(worker, launcher.Pump());
-}
-
-// A step's records: on failure its ErrorStatus and one more failure on its counter; on success
-// its success flag and the counter back to "0".
-void RecordFailure(LauncherState& state, Settings& settings, ErrorStatus status,
-                   const char* counter) {
-  state.ErrorStatus = status;
-  IncrementCounter(settings, "AUI", counter);
-}
-
-void RecordSuccess(Settings& settings, const char* flag, const char* counter) {
-  settings.WriteText("AUI", flag, "TRUE");
-  settings.WriteText("AUI", counter, "0");
 }
 
 // The panel counts in int; a count beyond it would never be reached anyway.
@@ -88,11 +77,10 @@ bool UpdateSequence::Failed() const {
 void UpdateSequence::Ping() {
   RunQuietly<CPingThread>(m_launcher);
   if (Failed()) {
-    RecordFailure(m_state, m_settings, ErrorStatus::esCouldNotPingAutoUpdateServer,
-                  "NUM_FAILED_PINGS");
+    RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotPingAutoUpdateServer);
     return;
   }
-  RecordSuccess(m_settings, "CAN_PING", "NUM_FAILED_PINGS");
+  RecordStepSuccess(m_settings, ErrorStatus::esCouldNotPingAutoUpdateServer);
   m_settings.WriteText("OPTIONS", "DISABLE_ERROR_DISPLAY", "FALSE");
   RunAddressForm(m_launcher);
 }
@@ -111,11 +99,10 @@ void UpdateSequence::QueryClientCodeVersion() {
 void UpdateSequence::QueryDataVersion() {
   RunQuietly<CGetLatestVersionThread>(m_launcher);
   if (Failed()) {
-    RecordFailure(m_state, m_settings, ErrorStatus::esCouldNotContactAutoUpdater,
-                  "NUM_FAILED_VERSION_CONTACT");
+    RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotContactAutoUpdater);
     return;
   }
-  RecordSuccess(m_settings, "CAN_DETERMINE_VERSIONS", "NUM_FAILED_VERSION_CONTACT");
+  RecordStepSuccess(m_settings, ErrorStatus::esCouldNotContactAutoUpdater);
 }
 
 void UpdateSequence::RecordLatestVersions() {
@@ -127,29 +114,31 @@ void UpdateSequence::RecordLatestVersions() {
   if (m_state.InstalledClientVersion < m_state.LatestClientVersion) ++m_updateCount;
 }
 
+// With nothing to fetch the step succeeds without touching the display or LAST_DOWNLOAD.
 void UpdateSequence::FetchDataPatches() {
   const Deployment& deployment = m_state.deployment;
-  if (m_updateCount > 0) {
-    m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.webToken);
-    m_display.StartDownloadDisplay(DisplayedCount(m_updateCount), std::string(kDataPatchTitle),
-                                   deployment.webSourceLine);
-    m_launcher.Pump().ProcessPendingEvents();
-  }
-  FetchDataPass(false);
-  if (Failed()) {
-    m_state.UpdateFailed = false;
-    m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.updateToken);
-    m_display.SetDownloadSource(deployment.updateSourceLine);
-    FetchDataPass(true);
-  }
-  if (Failed()) {
-    m_settings.WriteText("AUI", "LAST_DOWNLOAD", Deployment::kCouldNotDownloadToken);
-    RecordFailure(m_state, m_settings, ErrorStatus::esCouldNotDownloadNewFiles,
-                  "NUM_FAILED_DOWNLOAD_NEW_FILES");
+  const bool installed =
+      m_updateCount <= 0 ||
+      DownloadFromBothSources(m_launcher, {.beforeFirst =
+                                               [&] {
+                                                 m_display.StartDownloadDisplay(
+                                                     DisplayedCount(m_updateCount),
+                                                     std::string(kDataPatchTitle),
+                                                     deployment.webSourceLine);
+                                                 m_launcher.Pump().ProcessPendingEvents();
+                                               },
+                                           .attempt =
+                                               [this](bool useUpdateServer) {
+                                                 FetchDataPass(useUpdateServer);
+                                                 return !Failed();
+                                               },
+                                           .showUpdateSource = true});
+  if (!installed) {
+    RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotDownloadNewFiles);
     m_display.EndDownloadDisplay(kDataPatchesFailed);
     return;
   }
-  RecordSuccess(m_settings, "CAN_DOWNLOAD_FILES", "NUM_FAILED_DOWNLOAD_NEW_FILES");
+  RecordStepSuccess(m_settings, ErrorStatus::esCouldNotDownloadNewFiles);
 }
 
 // Installs the next versions one by one; stops at the first that fails, which stays missing.
@@ -166,26 +155,23 @@ void UpdateSequence::FetchDataPass(bool useUpdateServer) {
 
 // Straight to the newest version; the second attempt keeps the display's source line.
 void UpdateSequence::FetchClientCode() {
-  const Deployment& deployment = m_state.deployment;
   const std::string name = m_state.ShortName + "c";
-  m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.webToken);
-  m_display.SetDownloadTitle(std::string(kClientCodeTitle));
-  bool installed = FetchPackage(name, m_state.LatestClientVersion, false);
+  const bool installed = DownloadFromBothSources(
+      m_launcher,
+      {.beforeFirst = [this] { m_display.SetDownloadTitle(std::string(kClientCodeTitle)); },
+       .attempt =
+           [this, &name](bool useUpdateServer) {
+             return FetchPackage(name, m_state.LatestClientVersion, useUpdateServer);
+           },
+       .showUpdateSource = false});
   if (!installed) {
-    m_settings.WriteText("AUI", "LAST_DOWNLOAD", deployment.updateToken);
-    m_state.UpdateFailed = false;
-    installed = FetchPackage(name, m_state.LatestClientVersion, true);
-  }
-  if (!installed) {
-    m_settings.WriteText("AUI", "LAST_DOWNLOAD", Deployment::kCouldNotDownloadToken);
-    RecordFailure(m_state, m_settings, ErrorStatus::esCouldNotDownloadNewClientCode,
-                  "NUM_FAILED_CLIENT_DOWNLOAD");
+    RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotDownloadNewClientCode);
     return;
   }
   ++m_currentUpdate;
   m_state.InstalledClientVersion = m_state.LatestClientVersion;
   VersionFile(m_launcher.Paths().ClientVersionFile()).Write(m_state.InstalledClientVersion);
-  RecordSuccess(m_settings, "CAN_DOWNLOAD_CLIENT_CODE", "NUM_FAILED_CLIENT_DOWNLOAD");
+  RecordStepSuccess(m_settings, ErrorStatus::esCouldNotDownloadNewClientCode);
 }
 
 bool UpdateSequence::FetchPackage(const std::string& name, int32_t version, bool useUpdateServer) {

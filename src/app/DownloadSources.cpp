@@ -1,0 +1,29 @@
+#include "app/DownloadSources.h"
+
+#include "app/Launcher.h"
+
+namespace vrh {
+namespace {
+
+void RecordSource(Launcher& launcher, std::string_view token) {
+  launcher.GetSettings().WriteText("AUI", "LAST_DOWNLOAD", token);
+}
+
+}  // namespace
+
+bool DownloadFromBothSources(Launcher& launcher, const TwoSourceDownload& download) {
+  const Deployment& deployment = launcher.State().deployment;
+  RecordSource(launcher, deployment.webToken);
+  if (download.beforeFirst) download.beforeFirst();
+  if (download.attempt(false)) return true;
+  launcher.State().UpdateFailed = false;
+  RecordSource(launcher, deployment.updateToken);
+  if (download.showUpdateSource) {
+    launcher.Display().SetDownloadSource(deployment.updateSourceLine);
+  }
+  if (download.attempt(true)) return true;
+  RecordSource(launcher, Deployment::kCouldNotDownloadToken);
+  return false;
+}
+
+}  // namespace vrh

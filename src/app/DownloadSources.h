@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+
+namespace vrh {
+
+class Launcher;
+
+// One download as every download goes: from the web server first, then once more from the
+// update server.
+struct TwoSourceDownload {
+  // Runs once AUI/LAST_DOWNLOAD names the web server, before its attempt.
+  std::function<void()> beforeFirst;
+  // One attempt; true when it succeeded.
+  std::function<bool(bool useUpdateServer)> attempt;
+  // Whether the display's source line names the update server for the second attempt.
+  bool showUpdateSource = true;
+};
+
+// Records the source in AUI/LAST_DOWNLOAD before each attempt and "COULD_NOT_DOWNLOAD" when
+// both failed; clears UpdateFailed before the second attempt. True when an attempt succeeded.
+bool DownloadFromBothSources(Launcher& launcher, const TwoSourceDownload& download);
+
+}  // namespace vrh
