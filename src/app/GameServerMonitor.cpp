@@ -55,7 +55,7 @@ bool GameServerMonitor::AttemptAtPublishedAddress() {
     {
       CGetWebTextThread fetch(state, state.WebBaseUrl + kServerAddressFile);
       EventWait(fetch, m_launcher.Pump());
-      if (fetch.failureText().empty()) state.UpdateHost = TrimControls(fetch.Text);
+      if (fetch.FailureText().empty()) state.UpdateHost = TrimControls(fetch.Text);
     }
     return Attempt();
   } catch (const std::exception&) {

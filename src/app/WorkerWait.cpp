@@ -1,14 +1,16 @@
 #include "app/WorkerWait.h"
 
+#include "net/WorkerThread.h"
+
 namespace vrh {
 
 void QuietWait(Worker& worker, EventPump& pump) {
-  worker.start();
+  const WorkerThread thread(worker);
   while (!worker.IsDone()) pump.Sleep(kWorkerPoll);
 }
 
 void EventWait(Worker& worker, EventPump& pump) {
-  worker.start();
+  const WorkerThread thread(worker);
   while (!worker.IsDone()) {
     pump.ProcessPendingEvents();
     pump.Sleep(kWorkerPoll);
@@ -17,7 +19,7 @@ void EventWait(Worker& worker, EventPump& pump) {
 
 void ProgressWait(Worker& worker, const TransferProgress& progress, DownloadDisplay& display,
                   NegativeTotal negative, EventPump& pump) {
-  worker.start();
+  const WorkerThread thread(worker);
   while (!worker.IsDone()) {
     display.ShowDownloadProgress(progress.BytesReceived.load(std::memory_order_relaxed),
                                  progress.BytesTotal.load(std::memory_order_relaxed), negative);

@@ -12,16 +12,17 @@ namespace vrh {
 // How often a wait looks whether its worker is done.
 inline constexpr std::chrono::milliseconds kWorkerPoll{100};
 
-// Starts the worker and sleeps between polls until it is done; the window does not react
-// meanwhile. The caller destroys the worker before it reads the results.
+// Starts the worker on a thread of its own and sleeps between polls until it is done; the window
+// does not react meanwhile. The thread has ended when this returns; the caller destroys the
+// worker before it reads the results.
 void QuietWait(Worker& worker, EventPump& pump);
 
-// Starts the worker and lets the window handle its events and sleeps between polls until it is
-// done.
+// Starts the worker on a thread of its own and lets the window handle its events and sleeps
+// between polls until it is done. The thread has ended when this returns.
 void EventWait(Worker& worker, EventPump& pump);
 
-// Starts the worker and, until it is done, shows its progress, lets the window handle its
-// events and sleeps, at each poll.
+// Starts the worker on a thread of its own and, until it is done, shows its progress, lets the
+// window handle its events and sleeps, at each poll. The thread has ended when this returns.
 void ProgressWait(Worker& worker, const TransferProgress& progress, DownloadDisplay& display,
                   NegativeTotal negative, EventPump& pump);
 

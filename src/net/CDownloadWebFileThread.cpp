@@ -12,7 +12,7 @@
 namespace vrh {
 
 void CDownloadWebFileThread::Execute() {
-  resetProgress();
+  ResetProgress();
   if (UseUpdateServer) {
     FetchFromUpdateServer();
   } else {
@@ -33,7 +33,7 @@ void CDownloadWebFileThread::FetchOverHttp() {
   const std::filesystem::path target = EqualsNoCase(FileName, m_state.ShortName + ".exe")
                                            ? DefaultTarget()
                                            : std::filesystem::path(FileName);
-  TransferOptions options = transferOptions(this);
+  TransferOptions options = MakeTransferOptions(this);
   options.spillDir = target.parent_path();
   const std::string url = m_state.WebBaseUrl + PublishedName();
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
@@ -49,7 +49,7 @@ void CDownloadWebFileThread::FetchFromUpdateServer() {
   request.WriteString(m_state.ShortName + ".exe");
   protocol::FinishFrame(request);
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
-  TransferOptions options = transferOptions(this);
+  TransferOptions options = MakeTransferOptions(this);
   options.observer = signature.Observer();
   BodyBuffer body =
       ExchangeWithUpdateServer(m_state.UpdateHost, m_state.UpdatePort, request, options);

@@ -19,7 +19,6 @@ class CDownloadWebFileThread final : public Worker, public FetchFields {
  public:
   CDownloadWebFileThread(LauncherState& state, std::string fileName)
       : Worker(state), FileName(std::move(fileName)) {}
-  ~CDownloadWebFileThread() override { Join(); }
 
   std::string FileName;
 

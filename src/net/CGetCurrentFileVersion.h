@@ -15,7 +15,6 @@ class CGetCurrentFileVersion final : public UpdateServerWorker {
  public:
   CGetCurrentFileVersion(LauncherState& state, std::string host, int port)
       : UpdateServerWorker(state, std::move(host), port) {}
-  ~CGetCurrentFileVersion() override { Join(); }
 
  protected:
   void Execute() override;

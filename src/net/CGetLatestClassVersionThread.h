@@ -12,7 +12,6 @@ class CGetLatestClassVersionThread final : public UpdateServerWorker {
  public:
   CGetLatestClassVersionThread(LauncherState& state, std::string host, int port)
       : UpdateServerWorker(state, std::move(host), port) {}
-  ~CGetLatestClassVersionThread() override { Join(); }
 
  protected:
   void Execute() override {

@@ -12,7 +12,6 @@ class CGetLatestVersionThread final : public UpdateServerWorker {
  public:
   CGetLatestVersionThread(LauncherState& state, std::string host, int port)
       : UpdateServerWorker(state, std::move(host), port) {}
-  ~CGetLatestVersionThread() override { Join(); }
 
  protected:
   void Execute() override { m_state.LatestDataVersion = QueryLatestVersion(m_state.ShortName); }

@@ -9,7 +9,7 @@ namespace vrh {
 // signature is checked before the text is kept.
 void CGetWebTextThread::Execute() {
   PublishedSignature signature(m_state.deployment.publicKeys, m_url.substr(m_url.rfind('/') + 1));
-  TransferOptions options = transferOptions();
+  TransferOptions options = MakeTransferOptions();
   options.observer = signature.Observer();
   BodyBuffer body = HttpGet(m_url, options);
   signature.CheckOverHttp(body, static_cast<size_t>(body.Size()), m_url, options);

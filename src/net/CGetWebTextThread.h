@@ -13,9 +13,8 @@ namespace vrh {
 class CGetWebTextThread final : public Worker {
  public:
   CGetWebTextThread(LauncherState& state, std::string url) : Worker(state), m_url(std::move(url)) {}
-  ~CGetWebTextThread() override { Join(); }
 
-  // Once IsDone and failureText() is empty: the body.
+  // Once IsDone and FailureText() is empty: the body.
   std::string Text;
 
  protected:

@@ -15,7 +15,7 @@ void CPingGameServerThread::Execute() {
   request.WriteInt(protocol::kGameStatusRequest);
   request.WriteByte(protocol::kGameTag);
   request.Scramble();
-  BodyBuffer reply = ExchangeWithGameServer(m_host, m_port, request, transferOptions());
+  BodyBuffer reply = ExchangeWithGameServer(m_host, m_port, request, MakeTransferOptions());
   reply::ReadGameStatus(reply, static_cast<size_t>(reply.Size()), m_state);
 }
 

@@ -14,7 +14,6 @@ class CPingGameServerThread final : public Worker {
  public:
   CPingGameServerThread(LauncherState& state, std::string host, int port)
       : Worker(state), m_host(std::move(host)), m_port(port) {}
-  ~CPingGameServerThread() override { Join(); }
 
  protected:
   void Execute() override;

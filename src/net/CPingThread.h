@@ -13,7 +13,6 @@ class CPingThread final : public UpdateServerWorker {
  public:
   CPingThread(LauncherState& state, std::string host, int port)
       : UpdateServerWorker(state, std::move(host), port) {}
-  ~CPingThread() override { Join(); }
 
  protected:
   void Execute() override;

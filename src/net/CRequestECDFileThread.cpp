@@ -13,7 +13,7 @@
 namespace vrh {
 
 void CRequestECDFileThread::Execute() {
-  resetProgress();
+  ResetProgress();
   if (UseUpdateServer) {
     FetchFromUpdateServer();
   } else {
@@ -28,7 +28,7 @@ std::string CRequestECDFileThread::PublishedName() const {
 void CRequestECDFileThread::FetchOverHttp() {
   const std::string url = m_state.WebBaseUrl + PublishedName();
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
-  TransferOptions options = transferOptions(this);
+  TransferOptions options = MakeTransferOptions(this);
   options.observer = signature.Observer();
   BodyBuffer body = HttpFetch(url, options);
   const auto size = static_cast<size_t>(body.Size());

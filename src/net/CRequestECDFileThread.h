@@ -24,7 +24,6 @@ class CRequestECDFileThread final : public UpdateServerWorker, public FetchField
  public:
   CRequestECDFileThread(LauncherState& state, CDirectory& directory, std::string host, int port)
       : UpdateServerWorker(state, std::move(host), port), m_directory(directory) {}
-  ~CRequestECDFileThread() override { Join(); }
 
  protected:
   void Execute() override;

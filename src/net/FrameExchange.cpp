@@ -40,7 +40,7 @@ class ReplyReader {
       const size_t got = ReadSome(piece.data(), want);
       body.Append(std::span(piece.data(), got));
       left -= static_cast<int64_t>(got);
-      if (m_options.progress) m_options.progress->setReceived(body.Size());
+      if (m_options.progress) m_options.progress->SetReceived(body.Size());
     }
     body.Rewind();
     return body;
@@ -95,7 +95,7 @@ BodyBuffer ExchangeWithUpdateServer(const std::string& host, int port, const CSt
   const int32_t command = reply.ReadInt();
   const int32_t length = reply.ReadInt();
   CheckLength(length, options);
-  if (options.progress) options.progress->setTotal(length);
+  if (options.progress) options.progress->SetTotal(length);
   BodyBuffer body = reply.ReadBody(length);
   if (command != requested) throw NetError("reply to another command");
   return body;

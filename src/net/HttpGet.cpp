@@ -64,8 +64,8 @@ struct Transfer {
   // Non-zero aborts the transfer.
   int Progress(curl_off_t total, curl_off_t received) {
     if (options.progress) {
-      options.progress->setTotal(total);
-      options.progress->setReceived(received);
+      options.progress->SetTotal(total);
+      options.progress->SetReceived(received);
     }
     const auto now = Clock::now();
     if (received != lastReceived) {

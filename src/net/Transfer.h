@@ -36,12 +36,12 @@ struct TransferProgress {
   std::atomic<int32_t> BytesTotal{0};
   std::atomic<int32_t> BytesReceived{0};
 
-  void resetProgress() {
+  void ResetProgress() {
     BytesTotal.store(0, std::memory_order_relaxed);
     BytesReceived.store(0, std::memory_order_relaxed);
   }
-  void setTotal(int64_t bytes) { BytesTotal.store(Clamp(bytes), std::memory_order_relaxed); }
-  void setReceived(int64_t bytes) { BytesReceived.store(Clamp(bytes), std::memory_order_relaxed); }
+  void SetTotal(int64_t bytes) { BytesTotal.store(Clamp(bytes), std::memory_order_relaxed); }
+  void SetReceived(int64_t bytes) { BytesReceived.store(Clamp(bytes), std::memory_order_relaxed); }
 
  private:
   static int32_t Clamp(int64_t bytes) {

@@ -8,14 +8,14 @@ namespace vrh {
 
 BodyBuffer UpdateServerWorker::Exchange(const CStream& request, TransferProgress* progress,
                                         BodyObserver* observer) {
-  TransferOptions options = transferOptions(progress);
+  TransferOptions options = MakeTransferOptions(progress);
   options.observer = observer;
   return ExchangeWithUpdateServer(m_host, m_port, request, options);
 }
 
 void UpdateServerWorker::CheckSignature(PublishedSignature& signature, const BodyBuffer& body,
                                         size_t size) {
-  signature.CheckFromUpdateServer(body, size, m_host, m_port, transferOptions());
+  signature.CheckFromUpdateServer(body, size, m_host, m_port, MakeTransferOptions());
 }
 
 int32_t UpdateServerWorker::QueryLatestVersion(const std::string& package) {

@@ -6,19 +6,7 @@
 
 namespace vrh {
 
-Worker::~Worker() {
-  Join();
-}
-
-void Worker::start() {
-  m_thread = std::thread(&Worker::Run, this);
-}
-
-void Worker::Join() {
-  if (m_thread.joinable()) m_thread.join();
-}
-
-TransferOptions Worker::transferOptions(TransferProgress* progress) const {
+TransferOptions Worker::MakeTransferOptions(TransferProgress* progress) const {
   const Deployment& deployment = m_state.deployment;
   return {timeouts,
           deployment.maxBodyBytes,

@@ -18,7 +18,7 @@ class Listener {
   // std::runtime_error naming the address and port when they cannot be bound.
   Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, Serve serve);
 
-  uint16_t port() const { return m_acceptor.local_endpoint().port(); }
+  uint16_t Port() const { return m_acceptor.local_endpoint().port(); }
 
  private:
   void AcceptNext();

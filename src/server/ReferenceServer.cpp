@@ -70,9 +70,9 @@ class ReferenceServer::Runtime {
     for (std::thread& thread : m_threads) thread.join();
   }
 
-  uint16_t updatePort() const { return m_update.port(); }
-  uint16_t gamePort() const { return m_game.port(); }
-  uint16_t httpPort() const { return m_web ? m_web->port() : 0; }
+  uint16_t UpdatePort() const { return m_update.Port(); }
+  uint16_t GamePort() const { return m_game.Port(); }
+  uint16_t HttpPort() const { return m_web ? m_web->Port() : 0; }
 
  private:
   // Starts a Session for each accepted socket.
@@ -111,28 +111,28 @@ ReferenceServer::ReferenceServer(ServerOptions options)
     : m_options(std::move(options)), m_log(m_options.log), m_repository(m_options.repoDir) {}
 
 ReferenceServer::~ReferenceServer() {
-  stop();
+  Stop();
 }
 
-void ReferenceServer::start() {
+void ReferenceServer::Start() {
   if (m_runtime) throw std::runtime_error("the server is already running");
   m_runtime = std::make_unique<Runtime>(m_options, m_repository, m_log);
 }
 
-void ReferenceServer::stop() {
+void ReferenceServer::Stop() {
   m_runtime.reset();
 }
 
-uint16_t ReferenceServer::updatePort() const {
-  return m_runtime ? m_runtime->updatePort() : 0;
+uint16_t ReferenceServer::UpdatePort() const {
+  return m_runtime ? m_runtime->UpdatePort() : 0;
 }
 
-uint16_t ReferenceServer::gamePort() const {
-  return m_runtime ? m_runtime->gamePort() : 0;
+uint16_t ReferenceServer::GamePort() const {
+  return m_runtime ? m_runtime->GamePort() : 0;
 }
 
-uint16_t ReferenceServer::httpPort() const {
-  return m_runtime ? m_runtime->httpPort() : 0;
+uint16_t ReferenceServer::HttpPort() const {
+  return m_runtime ? m_runtime->HttpPort() : 0;
 }
 
 }  // namespace vrh::server

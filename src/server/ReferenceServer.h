@@ -14,12 +14,12 @@ namespace vrh::server {
 // one repository folder.
 //
 //   ReferenceServer server({.repoDir = dir, .updatePort = 0, .gamePort = 0, .httpPort = 0});
-//   server.start();
-//   connect to 127.0.0.1:server.updatePort() ...
+//   server.Start();
+//   connect to 127.0.0.1:server.UpdatePort() ...
 //
 // Every connection is served by one event loop run on a few threads; each waits at most the
 // time-out for a client, and the connections at once are capped in all and per client address.
-// stop() (also run by the destructor) closes every listener and connection.
+// Stop() (also run by the destructor) closes every listener and connection.
 class ReferenceServer {
  public:
   explicit ReferenceServer(ServerOptions options);
@@ -29,15 +29,15 @@ class ReferenceServer {
 
   // Binds every port and starts serving. std::runtime_error when an address or port cannot be
   // bound (nothing is left running then) or the server already runs.
-  void start();
+  void Start();
   // Stops serving and closes every connection; returns once the server's threads have ended.
-  void stop();
+  void Stop();
 
   // The bound ports while running (a port asked as 0 reads as the one taken); 0 otherwise,
-  // and httpPort() is 0 when no web folder is served.
-  uint16_t updatePort() const;
-  uint16_t gamePort() const;
-  uint16_t httpPort() const;
+  // and HttpPort() is 0 when no web folder is served.
+  uint16_t UpdatePort() const;
+  uint16_t GamePort() const;
+  uint16_t HttpPort() const;
 
  private:
   class Runtime;

@@ -10,6 +10,7 @@
 #include "core/HostPort.h"
 #include "core/LauncherState.h"
 #include "net/CPingGameServerThread.h"
+#include "net/WorkerThread.h"
 
 namespace vrh::tools {
 namespace {
@@ -31,11 +32,10 @@ void Ping(const std::string& target, int timeoutMs) {
   CPingGameServerThread ping(state, endpoint.host, *endpoint.port);
   ping.timeouts.readMs = timeoutMs;
   ping.timeouts.connectMs = timeoutMs;
-  ping.start();
-  ping.waitUntilDone();
+  RunWorkerToEnd(ping);
   if (state.UpdateFailed) {
     throw std::runtime_error("no status from " + endpoint.host + ":" +
-                             std::to_string(*endpoint.port) + ": " + ping.failureText());
+                             std::to_string(*endpoint.port) + ": " + ping.FailureText());
   }
   std::cout << "players online: " << state.PlayersOnline << "\n"
             << "news mode: " << state.NewsMode << "\n"

@@ -44,18 +44,18 @@ void Serve(ServeArguments arguments) {
 
   const sigset_t signals = BlockStopSignals();
   server::ReferenceServer server(options);
-  server.start();
+  server.Start();
   const std::string host = options.bindAddress;
-  std::cout << "update server on " << host << ":" << server.updatePort() << "\n"
-            << "game server on " << host << ":" << server.gamePort() << "\n";
-  if (server.httpPort() != 0) {
-    std::cout << "web folder on http://" << host << ":" << server.httpPort() << "/updates/\n";
+  std::cout << "update server on " << host << ":" << server.UpdatePort() << "\n"
+            << "game server on " << host << ":" << server.GamePort() << "\n";
+  if (server.HttpPort() != 0) {
+    std::cout << "web folder on http://" << host << ":" << server.HttpPort() << "/updates/\n";
   }
   std::cout << "serving " << options.repoDir.string() << "; stop with Ctrl-C" << std::endl;
 
   int received = 0;
   sigwait(&signals, &received);
-  server.stop();
+  server.Stop();
   std::cout << "stopped" << std::endl;
 }
 

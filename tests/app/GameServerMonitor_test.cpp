@@ -50,11 +50,11 @@ class MonitorRig {
       if (line.starts_with("http ")) m_webRequests.emplace_back(line);
     };
     m_server.emplace(options);
-    m_server->start();
+    m_server->Start();
     Deployment deployment = test::TestDeployment();
-    deployment.webHost = serverHost + ":" + std::to_string(m_server->httpPort());
+    deployment.webHost = serverHost + ":" + std::to_string(m_server->HttpPort());
     deployment.updateHost = "127.0.0.1";
-    deployment.gamePort = m_server->gamePort();
+    deployment.gamePort = m_server->GamePort();
     deployment.fallbackAddress = kFallbackHost;
     program.emplace(deployment);
     monitor.emplace(program->Start(), labels);

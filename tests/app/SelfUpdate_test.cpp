@@ -24,15 +24,15 @@ TEST(SelfUpdateTest, TheSwapperReplacesTheOldLauncherAndTheNewOneRuns) {
   options.httpPort = 0;
   options.log = [](std::string_view) {};
   server::ReferenceServer server(options);
-  server.start();
+  server.Start();
 
   test::WriteFile(program / "vrh.exe", test::VersionedProgram("1.2.0.4"));
   std::filesystem::permissions(program / "vrh.exe", std::filesystem::perms::owner_all);
   std::filesystem::copy_file(VRH_PATCHSWAP_EXE, program / "UpdateVrhPatch.exe");
   test::WriteFile(
       program / "deployment.ini",
-      "[DEPLOYMENT]\nWEB_HOST=127.0.0.1:" + std::to_string(server.httpPort()) +
-          "\nUPDATE_HOST=127.0.0.1\nUPDATE_PORT=" + std::to_string(server.updatePort()) + "\n");
+      "[DEPLOYMENT]\nWEB_HOST=127.0.0.1:" + std::to_string(server.HttpPort()) +
+          "\nUPDATE_HOST=127.0.0.1\nUPDATE_PORT=" + std::to_string(server.UpdatePort()) + "\n");
   test::Fifo report(scratch / "report");
   setenv("VRH_TEST_REPORT", report.path().string().c_str(), 1);
   const test::ChildResult old = test::RunChild({(program / "vrh.exe").string()}, program.path());

@@ -68,18 +68,18 @@ class Rig {
   Launcher& Start(std::optional<std::map<int32_t, ScriptedUpdateServer::Answer>> script,
                   bool updateServerUp = true) {
     m_web.emplace(Options(webRepo, 0));
-    m_web->start();
+    m_web->Start();
     int updatePort = ClosedPort();
     if (script) {
       m_scripted.emplace(std::move(*script));
       updatePort = m_scripted->port();
     } else if (updateServerUp) {
       m_update.emplace(Options(updateRepo, std::nullopt));
-      m_update->start();
-      updatePort = m_update->updatePort();
+      m_update->Start();
+      updatePort = m_update->UpdatePort();
     }
     Deployment deployment = test::TestDeployment();
-    deployment.webHost = "127.0.0.1:" + std::to_string(m_web->httpPort());
+    deployment.webHost = "127.0.0.1:" + std::to_string(m_web->HttpPort());
     deployment.updatePort = updatePort;
     if (configure) configure(deployment);
     program.emplace(deployment);
@@ -93,7 +93,7 @@ class Rig {
   }
 
   std::string WebBase() const {
-    return "http://127.0.0.1:" + std::to_string(m_web->httpPort()) + "/updates/";
+    return "http://127.0.0.1:" + std::to_string(m_web->HttpPort()) + "/updates/";
   }
 
   test::TempDir webRepo;

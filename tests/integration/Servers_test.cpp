@@ -16,6 +16,7 @@
 #include "net/CGetLatestVersionThread.h"
 #include "net/CPingThread.h"
 #include "net/CRequestECDFileThread.h"
+#include "net/WorkerThread.h"
 #include "server/ReferenceServer.h"
 #include "support/Nginx.h"
 #include "support/TempDir.h"
@@ -62,16 +63,16 @@ class ServersTest : public testing::Test {
     WriteFile(client / "MainClass/StartUp.class", "class bytes");
     WritePackage(client.path(), "client\\", repo / "vrhc3.ecd");
     WriteFile(repo / "VRH.exe", "");
-    server.start();
+    server.Start();
   }
 
   // A launcher state on a fresh program directory whose web server is the given source's.
   LauncherState StateFor(const fs::path& programDir, Source source) const {
     Deployment deployment;
     deployment.updateHost = "127.0.0.1";
-    deployment.updatePort = server.updatePort();
+    deployment.updatePort = server.UpdatePort();
     deployment.webHost =
-        "127.0.0.1:" + std::to_string(source == Source::kNginx ? nginx.port() : server.httpPort());
+        "127.0.0.1:" + std::to_string(source == Source::kNginx ? nginx.port() : server.HttpPort());
     return LauncherState(programDir, deployment);
   }
 
@@ -82,8 +83,7 @@ class ServersTest : public testing::Test {
     CDirectory directory;
     CRequestECDFileThread fetch(state, directory, state.UpdateHost, state.UpdatePort);
     fetch.UseUpdateServer = source == Source::kUpdateServer;
-    fetch.start();
-    fetch.waitUntilDone();
+    RunWorkerToEnd(fetch);
     return !state.UpdateFailed;
   }
 
@@ -91,8 +91,7 @@ class ServersTest : public testing::Test {
   bool Ask(LauncherState& state) {
     state.UpdateFailed = false;
     Query query(state, state.UpdateHost, state.UpdatePort);
-    query.start();
-    query.waitUntilDone();
+    RunWorkerToEnd(query);
     return !state.UpdateFailed;
   }
 
@@ -153,8 +152,7 @@ TEST_F(ServersTest, AnEmptyLauncherDownloadGivesAnEmptyFile) {
     LauncherState state = StateFor(programDir.path(), source);
     CDownloadWebFileThread download(state, "VRH.exe");
     download.UseUpdateServer = source == Source::kUpdateServer;
-    download.start();
-    download.waitUntilDone();
+    RunWorkerToEnd(download);
     EXPECT_FALSE(state.UpdateFailed);
     EXPECT_EQ(ReadFile(programDir / "VRH"), "");
   }

@@ -112,7 +112,7 @@ void Fetch(Installation& in, Transport transport, const char* name, int32_t vers
     in.state.WebBaseUrl = web.baseUrl();
     CRequestECDFileThread worker(in.state, in.directory, kHost, 1);
     RunToEnd(worker);
-    EXPECT_EQ(worker.HttpResult, CRequestECDFileThread::kHttpSuccess) << worker.failureText();
+    EXPECT_EQ(worker.HttpResult, CRequestECDFileThread::kHttpSuccess) << worker.FailureText();
     EXPECT_EQ(web.requestLine(),
               "GET /updates/" + std::string(name) + std::to_string(version) + ".ecd HTTP/1.1");
   } else {
@@ -221,9 +221,9 @@ TEST_P(HttpFetchTrickle, FailsBelowTheRateFloor) {
   worker.UseUpdateServer = !http;
   RunToEnd(worker);
   EXPECT_TRUE(in.state.UpdateFailed);
-  EXPECT_NE(worker.failureText().find("slower than 1024 bytes a second over 1 s"),
+  EXPECT_NE(worker.FailureText().find("slower than 1024 bytes a second over 1 s"),
             std::string::npos)
-      << worker.failureText();
+      << worker.FailureText();
   EXPECT_EQ(in.names(), std::vector<std::string>{"vrhc.ecd"});
   EXPECT_EQ(ReadFile(in.dir / "vrhc.ecd"), "old");
 }
@@ -237,7 +237,7 @@ TEST(DownloadWebFile, EmptyBodyGivesAnEmptyLauncherFileWhateverTheNamesCase) {
   in.state.WebBaseUrl = web.baseUrl();
   CDownloadWebFileThread worker(in.state, "vRh.ExE");
   RunToEnd(worker);
-  EXPECT_FALSE(in.state.UpdateFailed) << worker.failureText();
+  EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
   EXPECT_EQ(worker.HttpResult, CDownloadWebFileThread::kHttpSuccess);
   EXPECT_EQ(web.requestLine(), "GET /updates/VRH.exe HTTP/1.1");
   EXPECT_EQ(in.names(), std::vector<std::string>{"VRH"});
@@ -251,7 +251,7 @@ TEST(DownloadWebFile, OverHttpAnotherFileNameNamesTheOutput) {
   in.state.WebBaseUrl = web.baseUrl();
   CDownloadWebFileThread worker(in.state, (elsewhere / "new-launcher").string());
   RunToEnd(worker);
-  EXPECT_FALSE(in.state.UpdateFailed) << worker.failureText();
+  EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
   EXPECT_EQ(web.requestLine(), "GET /updates/VRH.exe HTTP/1.1");
   EXPECT_EQ(ReadFile(elsewhere / "new-launcher"), "MZ launcher");
   EXPECT_FALSE(fs::exists(in.dir / "VRH"));
@@ -289,7 +289,7 @@ TEST_P(HttpFetchProgress, CountersMoveDuringALargeTransfer) {
   worker.UseUpdateServer = !http;
   worker.timeouts = ShortTimeouts();
   worker.timeouts.readMs = worker.timeouts.stallMs = 30000;  // the halves wait for the test
-  worker.start();
+  WorkerThread thread(worker);
   int32_t total = 0;
   int32_t received = 0;
   while (!worker.IsDone() && !seen) {
@@ -298,11 +298,11 @@ TEST_P(HttpFetchProgress, CountersMoveDuringALargeTransfer) {
     seen = received > 0 && total > 0;
     std::this_thread::yield();
   }
-  worker.waitUntilDone();
+  thread.Join();
   EXPECT_TRUE(seen);
   EXPECT_LT(received, worker.BytesTotal.load());
   EXPECT_EQ(worker.BytesReceived.load(), worker.BytesTotal.load());
-  EXPECT_FALSE(in.state.UpdateFailed) << worker.failureText();
+  EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
   EXPECT_TRUE(ReadFile(in.dir / "vrhc.ecd") == package);
   EXPECT_EQ(in.names(), std::vector<std::string>{"vrhc.ecd"});
 }

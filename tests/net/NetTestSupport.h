@@ -8,7 +8,7 @@
 
 #include "core/CStream.h"
 #include "core/LittleEndian.h"
-#include "net/Worker.h"
+#include "net/WorkerThread.h"
 #include "support/ScriptedPeer.h"
 
 // Frames and helpers shared by the network tests.
@@ -27,8 +27,7 @@ inline Timeouts ShortTimeouts() {
 
 inline void RunToEnd(Worker& worker) {
   worker.timeouts = ShortTimeouts();
-  worker.start();
-  worker.waitUntilDone();
+  RunWorkerToEnd(worker);
 }
 
 inline Bytes Int(int32_t value) {

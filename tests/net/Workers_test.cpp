@@ -236,7 +236,7 @@ TEST_P(WorkerPeers, GiveTheSpecifiedOutcome) {
   EXPECT_TRUE(worker->IsDone());
   Observed expected = before;
   GetParam().expect(expected);
-  EXPECT_EQ(Observe(in), expected) << worker->failureText();
+  EXPECT_EQ(Observe(in), expected) << worker->FailureText();
 }
 
 // One row per misbehaving (or well-behaved) peer: what it answers and what the worker leaves.
@@ -336,7 +336,7 @@ TEST(WorkerLimits, RefusesALengthOverTheLimitBeforeReadingIt) {
   CPingThread worker(in.state, kHost, peer.port());
   RunToEnd(worker);
   EXPECT_TRUE(in.state.UpdateFailed);
-  EXPECT_EQ(worker.failureText(), "length over the limit");
+  EXPECT_EQ(worker.FailureText(), "length over the limit");
 }
 
 TEST(WorkerLimits, ConnectionRefusedFails) {
@@ -378,7 +378,7 @@ TEST(CurrentFileVersion, SetsNewLauncherAvailableOnlyWhenTheServersIsNewer) {
     ScriptedPeer peer(Answer(Frame(3, 16, Concat({Int(0), Int(0), Int(0), server}))));
     CGetCurrentFileVersion worker(in.state, kHost, peer.port());
     RunToEnd(worker);
-    EXPECT_FALSE(in.state.UpdateFailed) << worker.failureText();
+    EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
     EXPECT_EQ(in.state.NewLauncherAvailable, newer);
   }
 }

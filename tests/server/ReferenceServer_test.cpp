@@ -132,7 +132,7 @@ class ReferenceServerTest : public ::testing::Test {
 
   ReferenceServer& Start(ServerOptions options) {
     m_server = std::make_unique<ReferenceServer>(std::move(options));
-    m_server->start();
+    m_server->Start();
     return *m_server;
   }
   ReferenceServer& Start() { return Start(Options()); }
@@ -145,7 +145,7 @@ class ReferenceServerTest : public ::testing::Test {
 };
 
 TEST_F(ReferenceServerTest, AnswersEachCommandByteForByte) {
-  const uint16_t port = Start().updatePort();
+  const uint16_t port = Start().UpdatePort();
   struct Case {
     const char* what;
     Bytes request;
@@ -183,7 +183,7 @@ TEST_F(ReferenceServerTest, AnswersEachCommandByteForByte) {
 }
 
 TEST_F(ReferenceServerTest, ClosesWithoutAnswerWhatItCannotServe) {
-  const uint16_t port = Start().updatePort();
+  const uint16_t port = Start().UpdatePort();
   struct Case {
     const char* what;
     Bytes request;
@@ -217,7 +217,7 @@ TEST_F(ReferenceServerTest, ClosesWithoutAnswerWhatItCannotServe) {
 
 TEST_F(ReferenceServerTest, LauncherCommandsReadTheRealFile) {
   fs::copy_file(VRH_PATCHSWAP_EXE, m_repo / "VRH.exe", fs::copy_options::overwrite_existing);
-  const uint16_t port = Start().updatePort();
+  const uint16_t port = Start().UpdatePort();
   const FileVersion expected = ParseFileVersionText(VRH_PROJECT_VERSION);
 
   EXPECT_EQ(Exchange(port, Request(3, {"vrh.exe"})).bytes,
@@ -236,7 +236,7 @@ TEST_F(ReferenceServerTest, LauncherCommandsReadTheRealFile) {
 }
 
 TEST_F(ReferenceServerTest, GameServerAnswersTheStatusScrambled) {
-  const uint16_t port = Start().gamePort();
+  const uint16_t port = Start().GamePort();
   // The client may scramble in any chunk size, even one byte per chunk.
   const Bytes oneBytePerChunk = {15,   0, 0,    0,    0x33, 1,    0x33, 0x33, 1,         0x33,
                                  0x33, 1, 0x33, 0x33, 1,    0x33, 0x33, 1,    't' ^ 0x33};
@@ -276,7 +276,7 @@ TEST_F(ReferenceServerTest, GameServerAnswersTheStatusScrambled) {
 }
 
 TEST_F(ReferenceServerTest, GameServerClosesOnAnythingButAStatusRequest) {
-  const uint16_t port = Start().gamePort();
+  const uint16_t port = Start().GamePort();
   struct Case {
     const char* what;
     Bytes request;
@@ -314,7 +314,7 @@ HttpReply HttpRequest(uint16_t port, const std::string& method, const std::strin
 }
 
 TEST_F(ReferenceServerTest, WebFolderServesTheRepositoryFilesOnly) {
-  const uint16_t port = Start().httpPort();
+  const uint16_t port = Start().HttpPort();
   ASSERT_NE(port, 0);
   const HttpReply patch = HttpRequest(port, "GET", "/updates/vrh12.ecd");
   EXPECT_EQ(patch.status, 200);
@@ -337,7 +337,7 @@ TEST_F(ReferenceServerTest, WebFolderServesTheRepositoryFilesOnly) {
 }
 
 TEST_F(ReferenceServerTest, WebFolderAnswersHeadAndRefusesMalformedRequests) {
-  const uint16_t port = Start().httpPort();
+  const uint16_t port = Start().HttpPort();
   TestClient head(port);
   head.send("HEAD /updates/vrh12.ecd HTTP/1.0\r\n\r\n");
   const auto reply = head.readToEnd();
@@ -361,7 +361,7 @@ TEST_F(ReferenceServerTest, WebFolderAnswersHeadAndRefusesMalformedRequests) {
 }
 
 TEST_F(ReferenceServerTest, HundredClientsFetchAPackageAtOnce) {
-  const uint16_t port = Start().updatePort();
+  const uint16_t port = Start().UpdatePort();
   const Bytes expected = Exchange(port, Fetch("vrh", 12)).bytes;
   ASSERT_EQ(expected.size(), 8 + 22 + m_patch12.size());
 
@@ -389,20 +389,20 @@ TEST_F(ReferenceServerTest, SilentClientsAreDroppedWithoutHoldingUpOthers) {
   const auto connectedAt = std::chrono::steady_clock::now();
   // More silent clients than the server has threads; some stall in the middle of a frame.
   std::vector<std::unique_ptr<TestClient>> silent;
-  for (int i = 0; i < 4; ++i) silent.push_back(std::make_unique<TestClient>(server.updatePort()));
-  silent.push_back(std::make_unique<TestClient>(server.updatePort()));
+  for (int i = 0; i < 4; ++i) silent.push_back(std::make_unique<TestClient>(server.UpdatePort()));
+  silent.push_back(std::make_unique<TestClient>(server.UpdatePort()));
   silent.back()->send(Bytes{2, 0, 0, 0});
-  silent.push_back(std::make_unique<TestClient>(server.updatePort()));
+  silent.push_back(std::make_unique<TestClient>(server.UpdatePort()));
   silent.back()->send(Concat({Int(1), Int(4), Text("vr")}));
-  silent.push_back(std::make_unique<TestClient>(server.gamePort()));
-  silent.push_back(std::make_unique<TestClient>(server.gamePort()));
+  silent.push_back(std::make_unique<TestClient>(server.GamePort()));
+  silent.push_back(std::make_unique<TestClient>(server.GamePort()));
   silent.back()->send(Int(7));
 
   // Served while every silent client still holds its connection.
-  const auto reply = Exchange(server.updatePort(), Fetch("vrh", 12));
+  const auto reply = Exchange(server.UpdatePort(), Fetch("vrh", 12));
   EXPECT_TRUE(reply.closed);
   EXPECT_EQ(reply.bytes.size(), 8 + 22 + m_patch12.size());
-  const auto gameReply = Exchange(server.gamePort(), StatusRequest(0, 't'));
+  const auto gameReply = Exchange(server.GamePort(), StatusRequest(0, 't'));
   EXPECT_FALSE(gameReply.bytes.empty());
   for (auto& client : silent) EXPECT_TRUE(client->isQuiet());
 
@@ -417,28 +417,28 @@ TEST_F(ReferenceServerTest, SilentClientsAreDroppedWithoutHoldingUpOthers) {
 
 TEST_F(ReferenceServerTest, StopClosesConnectionsAndListeners) {
   ReferenceServer& server = Start();
-  const uint16_t updatePort = server.updatePort();
-  const uint16_t gamePort = server.gamePort();
-  const uint16_t httpPort = server.httpPort();
+  const uint16_t updatePort = server.UpdatePort();
+  const uint16_t gamePort = server.GamePort();
+  const uint16_t httpPort = server.HttpPort();
   TestClient waiting(updatePort);
 
-  server.stop();
+  server.Stop();
   EXPECT_TRUE(waiting.readToEnd().closed);
   for (const uint16_t port : {updatePort, gamePort, httpPort}) {
     EXPECT_THROW(TestClient{port}, std::runtime_error) << port;
   }
-  EXPECT_EQ(server.updatePort(), 0);
-  EXPECT_EQ(server.httpPort(), 0);
+  EXPECT_EQ(server.UpdatePort(), 0);
+  EXPECT_EQ(server.HttpPort(), 0);
 }
 
 TEST_F(ReferenceServerTest, StartFailsOnAPortInUse) {
-  const uint16_t taken = Start().updatePort();
+  const uint16_t taken = Start().UpdatePort();
   for (const auto option : {&ServerOptions::updatePort, &ServerOptions::gamePort}) {
     ServerOptions options = Options();
     options.*option = taken;
     ReferenceServer second(options);
     try {
-      second.start();
+      second.Start();
       ADD_FAILURE() << "started on a port in use";
     } catch (const std::runtime_error& error) {
       EXPECT_NE(std::string(error.what()).find(":" + std::to_string(taken)), std::string::npos)
@@ -447,7 +447,7 @@ TEST_F(ReferenceServerTest, StartFailsOnAPortInUse) {
   }
   ServerOptions options = Options();
   options.httpPort = taken;
-  EXPECT_THROW(ReferenceServer(options).start(), std::runtime_error);
+  EXPECT_THROW(ReferenceServer(options).Start(), std::runtime_error);
   // The first server is unharmed.
   EXPECT_EQ(Exchange(taken, Request(1, {"vrh"})).bytes.size(), 16u);
 }
@@ -491,9 +491,9 @@ TEST_F(ReferenceServerTest, AbusiveClientsDoNotHoldUpAnHonestOne) {
     GTEST_SKIP() << "needs " << kFilesNeeded << " open files; the hard limit is lower";
   }
   ReferenceServer& server = Start();
-  const uint16_t update = server.updatePort();
-  const uint16_t web = server.httpPort();
-  const uint16_t game = server.gamePort();
+  const uint16_t update = server.UpdatePort();
+  const uint16_t web = server.HttpPort();
+  const uint16_t game = server.GamePort();
   AbusiveClients idle({update, web, game}, 667, 2);
   AbusiveClients slowWeb({web}, 100, 40, kEndlessHead);
   AbusiveClients slowUpdate({update}, 100, 42, kEndlessFrame);
@@ -522,8 +522,8 @@ TEST_F(ReferenceServerTest, AbusiveClientsDoNotHoldUpAnHonestOne) {
 TEST_F(ReferenceServerTest, ATricklingClientIsDroppedAtTheRequestTimeOut) {
   ReferenceServer& server = Start(Options(std::chrono::milliseconds(300)));
   const std::pair<uint16_t, std::string> cases[] = {
-      {server.httpPort(), kEndlessHead + std::string(500, 'a')},
-      {server.updatePort(), kEndlessFrame + std::string(500, 'a')}};
+      {server.HttpPort(), kEndlessHead + std::string(500, 'a')},
+      {server.UpdatePort(), kEndlessFrame + std::string(500, 'a')}};
   for (const auto& testCase : cases) {
     // Plain names, not a structured binding: the trickling thread's lambda captures them.
     const uint16_t port = testCase.first;
@@ -553,7 +553,7 @@ TEST_F(ReferenceServerTest, ConnectionsAreCappedInAllAndPerAddress) {
   ServerOptions options = Options();
   options.limits.maxConnections = 5;
   options.limits.maxConnectionsPerAddress = 3;
-  const uint16_t port = Start(options).updatePort();
+  const uint16_t port = Start(options).UpdatePort();
   // A client refused at once: closed without an answer to what it asked.
   const auto refused = [&](const char* from) {
     TestClient client(port, from);

@@ -123,11 +123,11 @@ int main(int argc, char** argv) {
     vrh::test::TempDir repo;
     vrh::test::TempDir programDir;
     vrh::server::ReferenceServer server(vrh::ui::test::LocalServerOptions(repo.path(), 12));
-    server.start();
+    server.Start();
     vrh::test::WriteFile(programDir / "deployment.ini",
                          "[DEPLOYMENT]\r\nWEB_HOST=127.0.0.1:1\r\nUPDATE_PORT=" +
-                             std::to_string(server.updatePort()) +
-                             "\r\nGAME_PORT=" + std::to_string(server.gamePort()) + "\r\n");
+                             std::to_string(server.UpdatePort()) +
+                             "\r\nGAME_PORT=" + std::to_string(server.GamePort()) + "\r\n");
     return vrh::ui::Run(outDir, programDir.path());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "launcher_screenshots: %s\n", error.what());

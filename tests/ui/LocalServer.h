@@ -36,14 +36,14 @@ class PingedServer {
       : m_server(LocalServerOptions(m_repo.path(), 12, [this](std::string_view line) {
           if (line.starts_with("game ")) ++m_gamePings;
         })) {
-    m_server.start();
+    m_server.Start();
   }
 
   int GamePings() const { return m_gamePings; }
   // The deployment-file lines that point a launcher at this server.
   std::string DeploymentLines() const {
-    return "UPDATE_HOST=127.0.0.1\r\nUPDATE_PORT=" + std::to_string(m_server.updatePort()) +
-           "\r\nGAME_PORT=" + std::to_string(m_server.gamePort()) + "\r\n";
+    return "UPDATE_HOST=127.0.0.1\r\nUPDATE_PORT=" + std::to_string(m_server.UpdatePort()) +
+           "\r\nGAME_PORT=" + std::to_string(m_server.GamePort()) + "\r\n";
   }
 
  private:

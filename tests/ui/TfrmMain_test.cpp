@@ -296,10 +296,10 @@ class ReentryTest : public test::WindowFixture {
   ReentryTest() {
     vrh::test::WriteFile(patch / "data/patch1.txt", "patch 1");
     vrh::test::WriteFile(repo / "vrh1.ecd", vrh::test::ClientCodePackage(patch.path(), ""));
-    server.start();
+    server.Start();
     deployment.webHost = "127.0.0.1:" + std::to_string(web.Port());
-    deployment.updatePort = server.updatePort();
-    deployment.gamePort = server.gamePort();
+    deployment.updatePort = server.UpdatePort();
+    deployment.gamePort = server.GamePort();
   }
 
   vrh::test::TempDir repo;
