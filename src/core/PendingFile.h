@@ -3,9 +3,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "core/ByteSource.h"
-#include "core/FileHandle.h"
+#include "platform/FileReplacement.h"
 
 namespace vrh {
 
@@ -15,26 +16,14 @@ namespace vrh {
 class PendingFile {
  public:
   explicit PendingFile(std::filesystem::path target);
-  // Removes the temporary file unless Commit renamed it.
-  ~PendingFile();
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
 
-  std::FILE* get() const { return m_file.get(); }
+  std::FILE* get() const { return m_file->Stream(); }
 
   // Closes the temporary file and renames it over the target.
   void Commit();
 
  private:
-  // Bounds the search for a free temporary name.
-  static constexpr int kMaxTemporaryNames = 100;
-
-  int CreateTemporary();
-  [[noreturn]] void Fail(const char* what, int cause) const;
-
-  std::filesystem::path m_target;
-  std::filesystem::path m_temp;
-  UniqueFile m_file;
+  std::optional<FileReplacement> m_file;
 };
 
 // Replaces target with the next size bytes of source, through a PendingFile: target changes only

@@ -1,11 +1,7 @@
 #include "net/BodyBuffer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -58,13 +54,8 @@ std::span<const uint8_t> BodyBuffer::Peek() {
   const int64_t windowEnd = m_windowOffset + static_cast<int64_t>(m_bytes.size());
   if (m_readOffset == windowEnd && m_readOffset < m_size) {
     m_bytes.resize(static_cast<size_t>(std::min<int64_t>(kWindowSize, m_size - m_readOffset)));
-    size_t filled = 0;
-    while (filled < m_bytes.size()) {
-      const ssize_t got = pread(m_file.get(), m_bytes.data() + filled, m_bytes.size() - filled,
-                                m_readOffset + static_cast<int64_t>(filled));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) throw ReadError("cannot read back the downloaded data");
-      filled += static_cast<size_t>(got);
+    if (!m_file->ReadAt(m_readOffset, m_bytes)) {
+      throw ReadError("cannot read back the downloaded data");
     }
     m_windowOffset = m_readOffset;
   }
@@ -78,21 +69,14 @@ void BodyBuffer::Consume(size_t n) {
 
 void BodyBuffer::SpillToFile() {
   if (m_file) return;
-  std::string pattern = (m_spillDir / ".vrh-download-XXXXXX").string();
-  m_file = UniqueFd(mkostemp(pattern.data(), O_CLOEXEC));
+  m_file = ScratchFile::Create(m_spillDir);
   if (!m_file) Fail("cannot create a temporary file in " + m_spillDir.string());
-  unlink(pattern.c_str());
   std::vector<uint8_t> held = std::exchange(m_bytes, {});
   WriteToFile(held);
 }
 
 void BodyBuffer::WriteToFile(std::span<const uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = write(m_file.get(), bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) Fail("cannot write the downloaded data to " + m_spillDir.string());
-    bytes = bytes.subspan(static_cast<size_t>(written));
-  }
+  if (!m_file->Append(bytes)) Fail("cannot write the downloaded data to " + m_spillDir.string());
 }
 
 }  // namespace vrh

@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "core/ByteSource.h"
 #include "net/Transfer.h"
-#include "platform/posix/UniqueFd.h"
+#include "platform/ScratchFile.h"
 
 namespace vrh {
 
@@ -48,8 +49,8 @@ class BodyBuffer : public ByteSource {
 
   std::filesystem::path m_spillDir;
   BodyObserver* m_observer;
-  UniqueFd m_file;               // set once the body spilled
-  std::vector<uint8_t> m_bytes;  // the body in memory, or the read window over the file
+  std::unique_ptr<ScratchFile> m_file;  // set once the body spilled
+  std::vector<uint8_t> m_bytes;         // the body in memory, or the read window over the file
   int64_t m_size = 0;
   int64_t m_readOffset = 0;    // of the next byte Peek returns
   int64_t m_windowOffset = 0;  // of m_bytes[0], when reading from the file

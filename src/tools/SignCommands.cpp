@@ -15,6 +15,7 @@
 
 #include "core/FileHandle.h"
 #include "core/Signature.h"
+#include "platform/PrivateFile.h"
 
 namespace vrh::tools {
 namespace {
