@@ -26,13 +26,13 @@ constexpr const char* kDataPatchesFailed = "failed to download file(s)";
 constexpr const char* kDownloadFailed = "Failed to download needed files";
 constexpr const char* kNewsPage = "update_news.html";
 
-// Constructs the worker on the update server's address and waits for it quietly; the worker is
-// gone when this returns.
+// Constructs the worker on the update server's address and waits for it while the window handles
+// its events; the worker is gone when this returns.
 template <typename WorkerType>
-void RunQuietly(Launcher& launcher) {
+void RunOnUpdateServer(Launcher& launcher) {
   const WorkerAddress& address = launcher.Workers();
   WorkerType worker(launcher.State(), address.host, address.port);
-  QuietWait(worker, launcher.Pump());
+  EventWait(worker, launcher.Pump());
 }
 
 // The panel counts in int; a count beyond it would never be reached anyway.
@@ -75,7 +75,7 @@ bool UpdateSequence::Failed() const {
 }
 
 void UpdateSequence::Ping() {
-  RunQuietly<CPingThread>(m_launcher);
+  RunOnUpdateServer<CPingThread>(m_launcher);
   if (Failed()) {
     RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotPingAutoUpdateServer);
     return;
@@ -87,17 +87,17 @@ void UpdateSequence::Ping() {
 
 // A failed query records nothing; UpdateFailed alone skips the later steps.
 bool UpdateSequence::ReplaceLauncherIfNewer() {
-  RunQuietly<CGetCurrentFileVersion>(m_launcher);
+  RunOnUpdateServer<CGetCurrentFileVersion>(m_launcher);
   return !Failed() && m_state.NewLauncherAvailable && ReplaceLauncher(m_launcher);
 }
 
 void UpdateSequence::QueryClientCodeVersion() {
-  RunQuietly<CGetLatestClassVersionThread>(m_launcher);
+  RunOnUpdateServer<CGetLatestClassVersionThread>(m_launcher);
   if (Failed()) m_state.ErrorStatus = ErrorStatus::esCouldNotContactAutoUpdater;
 }
 
 void UpdateSequence::QueryDataVersion() {
-  RunQuietly<CGetLatestVersionThread>(m_launcher);
+  RunOnUpdateServer<CGetLatestVersionThread>(m_launcher);
   if (Failed()) {
     RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotContactAutoUpdater);
     return;

@@ -4,11 +4,6 @@
 
 namespace vrh {
 
-void QuietWait(Worker& worker, EventPump& pump) {
-  const WorkerThread thread(worker);
-  while (!worker.IsDone()) pump.Sleep(kWorkerPoll);
-}
-
 void EventWait(Worker& worker, EventPump& pump) {
   const WorkerThread thread(worker);
   while (!worker.IsDone()) {

@@ -12,13 +12,10 @@ namespace vrh {
 // How often a wait looks whether its worker is done.
 inline constexpr std::chrono::milliseconds kWorkerPoll{100};
 
-// Starts the worker on a thread of its own and sleeps between polls until it is done; the window
-// does not react meanwhile. The thread has ended when this returns; the caller destroys the
-// worker before it reads the results.
-void QuietWait(Worker& worker, EventPump& pump);
-
 // Starts the worker on a thread of its own and lets the window handle its events and sleeps
-// between polls until it is done. The thread has ended when this returns.
+// between polls until it is done, so a slow or silent server never freezes the window. The
+// thread has ended when this returns; the caller destroys the worker before it reads the
+// results.
 void EventWait(Worker& worker, EventPump& pump);
 
 // Starts the worker on a thread of its own and, until it is done, shows its progress, lets the

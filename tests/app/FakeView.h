@@ -35,6 +35,8 @@ class FakeView : public LauncherView {
   bool closed = false;
   // Called after each recorded call, to look at the files at that moment.
   std::function<void(const std::string& call)> onCall;
+  // Called at each ProcessPendingEvents, as the window's event handlers would run.
+  std::function<void()> onPendingEvents;
 
   void Record(std::string call) {
     calls.push_back(std::move(call));
@@ -107,7 +109,10 @@ class FakeView : public LauncherView {
   }
   void RunEventLoop(Launcher&) override { ++eventLoops; }
 
-  void ProcessPendingEvents() override { ++pendingEventCalls; }
+  void ProcessPendingEvents() override {
+    ++pendingEventCalls;
+    if (onPendingEvents) onPendingEvents();
+  }
   // A poll gives the worker's thread the processor for a moment instead of waiting the interval.
   void Sleep(std::chrono::milliseconds duration) override {
     if (duration == kPoll) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <map>
 #include <optional>
 
@@ -301,6 +302,25 @@ TEST(UpdateSequenceTest, OnlyTheClientCodeOutOfDate) {
               2,
               3});
   EXPECT_EQ(ReadFile(rig.program->dir / "vrhc.ecd"), client);
+}
+
+// An update server that accepts and says nothing: the window handles its events all through the
+// ping's wait, and the wait ends when the server hangs up.
+TEST(UpdateSequenceTest, TheWindowHandlesItsEventsWhileASilentServerKeepsThePingWaiting) {
+  std::atomic<bool> hangUp = false;
+  test::ScriptedPeer silent([&hangUp](test::PeerConnection& client) {
+    client.waitFor([&hangUp] { return hangUp.load(); });
+  });
+  Rig rig;
+  rig.configure = [&silent](Deployment& deployment) { deployment.updatePort = silent.port(); };
+  Launcher& launcher = rig.Start(std::nullopt, false);
+  test::FakeView& view = rig.program->view;
+  view.onPendingEvents = [&] {
+    if (view.pendingEventCalls == 5) hangUp = true;
+  };
+  UpdateSequence(launcher).Run();
+  EXPECT_GE(view.pendingEventCalls, 5);
+  EXPECT_EQ(rig.program->Setting("AUI", "NUM_FAILED_PINGS"), "1");
 }
 
 // A web server that trickles the package fails once the rate floor's window has passed, and
