@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/MaxBodyBytes.h"
 #include "core/Signature.h"
 
 namespace vrh {
@@ -39,7 +40,7 @@ struct Deployment {
   std::string updateToken = "127.0.0.1";       // UPDATE_TOKEN
   // Recorded as LAST_DOWNLOAD when both sources failed; not a deployment value.
   static constexpr const char* kCouldNotDownloadToken = "COULD_NOT_DOWNLOAD";
-  int64_t maxBodyBytes = int64_t{1} << 30;  // MAX_BODY_BYTES, per frame from a peer
+  int64_t maxBodyBytes = kDefaultMaxBodyBytes;  // MAX_BODY_BYTES, per frame from a peer
   // A transfer whose average rate stays below lowSpeedLimit bytes a second over lowSpeedTime
   // seconds fails (0 turns the floor off).
   int64_t lowSpeedLimit = 1024;  // LOW_SPEED_LIMIT

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/FileReplacement.h"
+#include "platform/StdioFile.h"
 
 namespace vrh {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 }  // namespace
 
 UniqueFile OpenFile(const std::filesystem::path& path, const char* mode) {
-  return UniqueFile(std::fopen(path.c_str(), mode));
+  return UniqueFile(OpenStdioFile(path, mode));
 }
 
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {

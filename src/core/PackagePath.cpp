@@ -1,11 +1,13 @@
 #include "core/PackagePath.h"
 
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/Errors.h"
 #include "core/FileNames.h"
+#include "platform/PackageNames.h"
 
 namespace vrh {
 namespace {
@@ -58,7 +60,7 @@ std::filesystem::path PackagePath::Resolve(std::initializer_list<std::string_vie
   // Checked names can still meet at a seam: "." + ".\" is "..\".
   CheckRelative(joined);
   std::filesystem::path real = m_base;
-  for (const std::string& part : SplitParts(joined)) real /= Match(real, part);
+  for (const std::string& part : SplitParts(joined)) real /= PathFromPackageName(Match(real, part));
   return real;
 }
 
@@ -68,7 +70,9 @@ void PackagePath::CreateDirectory(const std::filesystem::path& path) {
 }
 
 void PackagePath::Added(const std::filesystem::path& path) {
-  ListingOf(path.parent_path()).Add(path.filename().string());
+  if (const std::optional<std::string> name = PackageNameFromPath(path.filename())) {
+    ListingOf(path.parent_path()).Add(*name);
+  }
 }
 
 void PackagePath::Listing::Add(const std::string& name) {
@@ -83,7 +87,10 @@ PackagePath::Listing& PackagePath::ListingOf(const std::filesystem::path& dir) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(dir, error), end; !error && entry != end;
          entry.increment(error)) {
-      it->second.Add(entry->path().filename().string());
+      // A name the package's code page cannot spell matches no name from a package.
+      if (const std::optional<std::string> name = PackageNameFromPath(entry->path().filename())) {
+        it->second.Add(*name);
+      }
     }
   }
   return it->second;

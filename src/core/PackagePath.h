@@ -49,7 +49,7 @@ class PackagePath {
   std::string Match(const std::filesystem::path& dir, const std::string& part);
 
   std::filesystem::path m_base;
-  std::unordered_map<std::string, Listing> m_listings;
+  std::unordered_map<std::filesystem::path::string_type, Listing> m_listings;
 };
 
 }  // namespace vrh

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "core/FileSource.h"
 #include "core/PackagePath.h"
 #include "core/PackedTree.h"
+#include "platform/PackageNames.h"
 
 namespace vrh {
 namespace {
@@ -35,9 +38,15 @@ void CheckName(const std::string& name, const std::filesystem::path& path) {
   }
 }
 
+// An entry's name as the package spells it, and its path.
+struct Entry {
+  std::string name;
+  std::filesystem::path path;
+};
+
 struct Entries {
-  std::vector<std::filesystem::path> directories;
-  std::vector<std::filesystem::path> files;
+  std::vector<Entry> directories;
+  std::vector<Entry> files;
 };
 
 // The entries of dir, checked and each kind in byte-wise name order.
@@ -46,21 +55,23 @@ Entries ListEntries(const std::filesystem::path& dir) {
   std::unordered_map<std::string, std::filesystem::path> byLower;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::filesystem::path& path = entry.path();
-    const std::string name = path.filename().string();
+    const std::optional<std::string> packageName = PackageNameFromPath(path.filename());
+    if (!packageName) Refuse("name has a character outside the game's code page (1252)", path);
+    const std::string& name = *packageName;
     CheckName(name, path);
     const auto [other, fresh] = byLower.try_emplace(ToLowerAscii(name), path);
     if (!fresh) Refuse("differs only in letter case from " + other->second.string(), path);
     if (entry.is_symlink()) Refuse("symbolic link", path);
     if (entry.is_directory()) {
-      entries.directories.push_back(path);
+      entries.directories.push_back({name, path});
     } else if (entry.is_regular_file()) {
-      entries.files.push_back(path);
+      entries.files.push_back({name, path});
     } else {
       Refuse("not a regular file or directory", path);
     }
   }
-  std::ranges::sort(entries.directories);
-  std::ranges::sort(entries.files);
+  std::ranges::sort(entries.directories, {}, &Entry::name);
+  std::ranges::sort(entries.files, {}, &Entry::name);
   return entries;
 }
 
@@ -83,18 +94,19 @@ void TreePacker::PackRecord(const std::filesystem::path& dir, const std::string&
   const Entries entries = ListEntries(dir);
   m_out.WriteString(name);
   m_out.WriteInt(ToInt32(entries.directories.size(), "directory count", dir));
-  for (const auto& sub : entries.directories) {
-    PackRecord(sub, name + sub.filename().string() + packed_tree::kSeparator);
+  for (const Entry& sub : entries.directories) {
+    PackRecord(sub.path, name + sub.name + packed_tree::kSeparator);
   }
   m_out.WriteInt(ToInt32(entries.files.size(), "file count", dir));
-  for (const auto& file : entries.files) PackFile(file, name);
+  for (const Entry& file : entries.files) PackFile(file.path, name, file.name);
 }
 
-void TreePacker::PackFile(const std::filesystem::path& file, const std::string& directory) {
+void TreePacker::PackFile(const std::filesystem::path& file, const std::string& directory,
+                          const std::string& name) {
   FileSource content(file);
   const int32_t size = ToInt32(content.Size(), "file size", file);
   m_out.WriteString(directory);
-  m_out.WriteString(file.filename().string());
+  m_out.WriteString(name);
   m_out.WriteInt(size);
   try {
     content.ForEachView(content.Size(), [this](std::span<const uint8_t> view) {

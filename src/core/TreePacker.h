@@ -19,14 +19,16 @@ class TreePacker {
   // Writes root (empty, or ending in '\'), then the tree of dir, as it walks the tree; a file's
   // content is streamed, never held whole. PackError naming the path for what the format or the
   // unpacker cannot carry: a symbolic link or special file, a name with '\' or one read as absolute
-  // ("C:x"), two names of one directory that differ only in letter case (they would meet on
+  // ("C:x"), one with a character the game's code page lacks (Windows-1252, the packages'
+  // text), two names of one directory that differ only in letter case (they would meet on
   // unpacking), a file over 2^31-1 bytes or one that shrinks while it is read. std::system_error
   // when something cannot be read.
   void Pack(const std::filesystem::path& dir, std::string_view root);
 
  private:
   void PackRecord(const std::filesystem::path& dir, const std::string& name);
-  void PackFile(const std::filesystem::path& file, const std::string& directory);
+  void PackFile(const std::filesystem::path& file, const std::string& directory,
+                const std::string& name);
 
   ByteSink& m_out;
 };

@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/FileNames.h"
-#include "platform/MessageSink.h"
+#include "platform/ConsoleMessages.h"
 #include "platform/Process.h"
 #include "platform/StrToInt.h"
 
@@ -53,6 +54,6 @@ int Run(int argc, char** argv, MessageSink& sink) {
 }  // namespace vrh
 
 int main(int argc, char** argv) {
-  vrh::StderrMessageSink sink;
-  return vrh::Run(argc, argv, sink);
+  const std::unique_ptr<vrh::MessageSink> sink = vrh::MakeConsoleMessageSink();
+  return vrh::Run(argc, argv, *sink);
 }

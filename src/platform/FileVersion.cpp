@@ -2,30 +2,11 @@
 
 #include <array>
 #include <optional>
-#include <system_error>
-#include <vector>
 
-#include "core/FileHandle.h"
-#include "platform/ElfVersionNote.h"
-#include "platform/PeVersionResource.h"
+#include "platform/FileVersionText.h"
 #include "platform/StrToInt.h"
 
 namespace vrh {
-namespace {
-
-std::optional<std::string> ReadVersionText(const std::filesystem::path& fileName) {
-  std::vector<uint8_t> bytes;
-  try {
-    bytes = ReadWholeFile(fileName);
-  } catch (const std::system_error&) {
-    return std::nullopt;
-  }
-  if (LooksLikePe(bytes)) return ReadPeFileVersion(bytes);
-  if (LooksLikeElf(bytes)) return ReadElfVersionNote(bytes);
-  return std::nullopt;
-}
-
-}  // namespace
 
 std::string FileVersion::ToString() const {
   return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(release) + "." +
@@ -33,7 +14,7 @@ std::string FileVersion::ToString() const {
 }
 
 FileVersion GetFileInformation(const std::filesystem::path& fileName) {
-  const std::optional<std::string> text = ReadVersionText(fileName);
+  const std::optional<std::string> text = ReadFileVersionText(fileName);
   return text ? ParseFileVersionText(*text) : FileVersion{};
 }
 

@@ -7,22 +7,19 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "core/CDirectory.h"
-#include "core/Deployment.h"
 #include "core/Errors.h"
 #include "core/FileNames.h"
 #include "core/FileSource.h"
+#include "core/MaxBodyBytes.h"
 #include "core/PackedTree.h"
 #include "core/PendingFile.h"
 #include "core/ScramblingWriter.h"
-#include "core/Signature.h"
 #include "core/TreePacker.h"
 #include "core/UnscramblingSource.h"
-#include "tools/SignCommands.h"
 
 namespace vrh::tools {
 namespace {
@@ -71,20 +68,16 @@ void CheckClientCodeRoot(const std::string& root, const fs::path& output) {
 }
 
 void WarnAboveTheBodyLimit(int64_t size, const fs::path& output) {
-  const int64_t limit = Deployment{}.maxBodyBytes;
-  if (size > limit) {
+  if (size > kDefaultMaxBodyBytes) {
     std::cerr << "warning: " << output.string() << " is " << size << " bytes, more than the "
-              << limit << " bytes (MAX_BODY_BYTES) launchers accept by default\n";
+              << kDefaultMaxBodyBytes << " bytes (MAX_BODY_BYTES) launchers accept by default\n";
   }
 }
 
 // The package is scrambled and written as the tree is walked, and replaces output only once
-// complete. With a key file, the package's signature is written beside it (output + ".sig");
-// the key is read first, so a bad key file stops the command before anything is written.
+// complete; then sign, when given, signs it.
 void Pack(const fs::path& source, const std::string& root, const fs::path& output,
-          const std::string& keyFile) {
-  std::optional<SecretKey> key;
-  if (!keyFile.empty()) key.emplace(LoadSecretKey(keyFile));
+          const PackageSigner& sign) {
   CheckClientCodeRoot(root, output);
   CheckOutsideSource(source, output);
   PendingFile file(output);
@@ -96,11 +89,7 @@ void Pack(const fs::path& source, const std::string& root, const fs::path& outpu
   std::cout << "packed " << source.string() << " into " << output.string() << " (root '"
             << NormaliseRoot(root) << "', " << package.PlainSize() << " bytes unpacked, "
             << package.ScrambledSize() << " bytes scrambled)\n";
-  if (key) {
-    SignFile(*key, output);
-    std::cout << "signed " << output.string() << " into " << output.string() << kSignatureSuffix
-              << "\n";
-  }
+  if (sign) sign(output);
 }
 
 void Unpack(const fs::path& file, const fs::path& destination) {
@@ -153,7 +142,7 @@ void List(const fs::path& packageFile) {
 
 }  // namespace
 
-void AddPackageCommands(CLI::App& app) {
+void AddPackageCommands(CLI::App& app, const PackageSignerFactory& makeSigner) {
   // The options live as long as the App that parses them.
   auto source = std::make_shared<std::string>();
   auto root = std::make_shared<std::string>();
@@ -167,10 +156,16 @@ void AddPackageCommands(CLI::App& app) {
                    "'client\\'; empty (the default) unpacks into the installation itself");
   pack->add_option("-o,--output", *output, "Package file to write")->required();
   auto keyFile = std::make_shared<std::string>();
-  pack->add_option("--sign", *keyFile,
-                   "Secret key file (see keygen): also write the package's signature, "
-                   "OUTPUT.sig");
-  pack->callback([=] { Pack(*source, *root, *output, *keyFile); });
+  if (makeSigner) {
+    pack->add_option("--sign", *keyFile,
+                     "Secret key file (see keygen): also write the package's signature, "
+                     "OUTPUT.sig");
+  }
+  // The signer reads its key first, so a bad key file stops the command before anything is
+  // written.
+  pack->callback([=] {
+    Pack(*source, *root, *output, keyFile->empty() ? PackageSigner() : makeSigner(*keyFile));
+  });
 
   auto package = std::make_shared<std::string>();
   auto destination = std::make_shared<std::string>(".");

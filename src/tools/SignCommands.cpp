@@ -130,6 +130,15 @@ void SignFile(const SecretKey& key, const fs::path& file) {
   WriteFileAtomically(SignatureFile(file), message.Sign(key));
 }
 
+PackageSigner MakePackageSigner(const std::string& keyFile) {
+  auto key = std::make_shared<const SecretKey>(LoadSecretKey(keyFile));
+  return [key](const fs::path& package) {
+    SignFile(*key, package);
+    std::cout << "signed " << package.string() << " into " << SignatureFile(package).string()
+              << "\n";
+  };
+}
+
 void AddSignCommands(CLI::App& app) {
   // The options live as long as the App that parses them.
   auto keyFile = std::make_shared<std::string>();

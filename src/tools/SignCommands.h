@@ -1,6 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
+
+#include "tools/PackageCommands.h"
 
 namespace CLI {
 class App;
@@ -28,5 +31,8 @@ SecretKey LoadSecretKey(const std::filesystem::path& keyFile);
 
 // Writes the signature of file beside it as file + ".sig", for the name file has.
 void SignFile(const SecretKey& key, const std::filesystem::path& file);
+
+// A signer for pack --sign: loads the key now, and signs each package as SignFile does.
+PackageSigner MakePackageSigner(const std::string& keyFile);
 
 }  // namespace vrh::tools

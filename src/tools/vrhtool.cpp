@@ -4,13 +4,7 @@
 #include <exception>
 #include <iostream>
 
-#include "tools/PackageCommands.h"
-#include "tools/PingCommand.h"
-#include "tools/PublishCommand.h"
-#include "tools/ServeCommand.h"
-#include "tools/SignCommands.h"
-#include "tools/UpdateCommand.h"
-#include "tools/VersionCommand.h"
+#include "tools/Commands.h"
 
 int main(int argc, char** argv) {
   CLI::App app(
@@ -18,13 +12,7 @@ int main(int argc, char** argv) {
       "installation, ask a game server for its status, read program versions.",
       "vrhtool");
   app.require_subcommand(1);
-  vrh::tools::AddPackageCommands(app);
-  vrh::tools::AddVersionCommand(app);
-  vrh::tools::AddSignCommands(app);
-  vrh::tools::AddPublishCommand(app);
-  vrh::tools::AddServeCommand(app);
-  vrh::tools::AddPingCommand(app);
-  vrh::tools::AddUpdateCommand(app);
+  vrh::tools::AddCommands(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

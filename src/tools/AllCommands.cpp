@@ -1,0 +1,24 @@
+#include <CLI/CLI.hpp>
+
+#include "tools/Commands.h"
+#include "tools/PackageCommands.h"
+#include "tools/PingCommand.h"
+#include "tools/PublishCommand.h"
+#include "tools/ServeCommand.h"
+#include "tools/SignCommands.h"
+#include "tools/UpdateCommand.h"
+#include "tools/VersionCommand.h"
+
+namespace vrh::tools {
+
+void AddCommands(CLI::App& app) {
+  AddPackageCommands(app, MakePackageSigner);
+  AddVersionCommand(app);
+  AddSignCommands(app);
+  AddPublishCommand(app);
+  AddServeCommand(app);
+  AddPingCommand(app);
+  AddUpdateCommand(app);
+}
+
+}  // namespace vrh::tools

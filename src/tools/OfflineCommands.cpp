@@ -1,0 +1,38 @@
+// The commands of a build without libcurl and libsodium (the Windows build): packages and
+// program versions. The others are named, so that asking for one says where it is.
+#include <CLI/CLI.hpp>
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "tools/Commands.h"
+#include "tools/PackageCommands.h"
+#include "tools/VersionCommand.h"
+
+namespace vrh::tools {
+namespace {
+
+constexpr std::array<std::string_view, 7> kLinuxOnlyCommands = {
+    "keygen", "sign", "verify", "publish", "serve", "ping", "update"};
+
+}  // namespace
+
+void AddCommands(CLI::App& app) {
+  AddPackageCommands(app, nullptr);
+  AddVersionCommand(app);
+  for (std::string_view name : kLinuxOnlyCommands) {
+    const std::string command(name);
+    CLI::App* missing = app.add_subcommand(command, "Not in this build: use the Linux vrhtool.");
+    missing->allow_extras();
+    missing->callback([command] {
+      throw std::runtime_error("'" + command +
+                               "' is not in the Windows build of vrhtool, which carries neither "
+                               "signatures (libsodium) nor the network (libcurl); run it with the "
+                               "Linux vrhtool");
+    });
+  }
+}
+
+}  // namespace vrh::tools
