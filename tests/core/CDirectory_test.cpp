@@ -334,7 +334,9 @@ TEST(CDirectoryTest, DeleteDirectoryContentsKeepsTheDirectoryAndLinkTargets) {
   WriteFile(dir / "sub/deeper/b.txt", "b");
   fs::create_directory(dir / "empty");
   WriteFile(root / "outside/keep.txt", "keep");
-  fs::create_directory_symlink(root / "outside", dir / "linkdir");
+  std::error_code noLinks;
+  fs::create_directory_symlink(root / "outside", dir / "linkdir", noLinks);
+  if (noLinks) GTEST_SKIP() << "no symbolic links here: " << noLinks.message();
   fs::create_symlink(root / "outside/keep.txt", dir / "linkfile");
   fs::create_directory_symlink(root / "outside", dir / "sub/nestedlink");
 

@@ -15,17 +15,27 @@ TEST(FileNamesTest, ComparesAsciiLettersWithoutCase) {
   EXPECT_FALSE(EqualsNoCase("\xC4", "\xE4"));  // only ASCII letters fold
 }
 
+// The same file as expected (on a file system that ignores case, a name in any spelling is).
+void ExpectSameFile(const std::filesystem::path& found, const std::filesystem::path& expected) {
+  std::error_code error;
+  EXPECT_TRUE(std::filesystem::equivalent(found, expected, error)) << found << " " << expected;
+}
+
 TEST(FileNamesTest, FindsAnExistingFileWhateverItsCase) {
   test::TempDir dir;
   test::WriteFile(dir / "VRHC.DAT", "x");
   for (const char* name : {"VRHC.dat", "vrhc.dat", "VRHC.DAT"}) {
-    EXPECT_EQ(ResolveNoCase(dir.path(), name), dir / "VRHC.DAT") << name;
+    SCOPED_TRACE(name);
+    ExpectSameFile(ResolveNoCase(dir.path(), name), dir / "VRHC.DAT");
   }
 }
 
 TEST(FileNamesTest, PrefersTheExactSpellingThenNameOrder) {
   test::TempDir dir;
   test::WriteFile(dir / "vrh.cfg", "1");
+  if (std::filesystem::exists(dir / "VRH.CFG")) {
+    GTEST_SKIP() << "this file system ignores case: names differing in case are one file";
+  }
   test::WriteFile(dir / "VRH.cfg", "2");
   test::WriteFile(dir / "Vrh.cfg", "3");
   EXPECT_EQ(ResolveNoCase(dir.path(), "Vrh.cfg"), dir / "Vrh.cfg");
@@ -43,12 +53,12 @@ TEST(ProgramPathsTest, BuildsEveryNameFromTheShortName) {
   test::WriteFile(dir / "VRH.dat", "");
   test::WriteFile(dir / "log" / "BetaErrorLog.OUT", "");
   const ProgramPaths paths(dir.path());
-  EXPECT_EQ(paths.DataVersionFile(), dir / "VRH.dat");
+  ExpectSameFile(paths.DataVersionFile(), dir / "VRH.dat");
   EXPECT_EQ(paths.ClientVersionFile(), dir / "vrhc.dat");
   EXPECT_EQ(paths.SettingsFile(), dir / "vrh.cfg");
   EXPECT_EQ(paths.LauncherExe(), dir / "vrh.exe");
   EXPECT_EQ(paths.ClientCodeFile(), dir / "vrhc.ecd");
-  EXPECT_EQ(paths.ErrorLog(), dir / "log" / "BetaErrorLog.OUT");
+  ExpectSameFile(paths.ErrorLog(), dir / "log" / "BetaErrorLog.OUT");
 }
 
 }  // namespace

@@ -79,7 +79,8 @@ TEST(SettingsTest, FailedWritesNameTheFullPath) {
   const Case cases[] = {
       {dir / "missing" / "vrh.cfg", dir / "missing" / "vrh.cfg"},
       {dir / "folder.cfg", dir / "folder.cfg"},
-      {"no-such-folder/vrh.cfg", std::filesystem::current_path() / "no-such-folder/vrh.cfg"},
+      {"no-such-folder/vrh.cfg",
+       (std::filesystem::current_path() / "no-such-folder/vrh.cfg").make_preferred()},
   };
   for (const Case& c : cases) {
     Settings settings(c.path);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -14,9 +14,13 @@ namespace vrh::test {
 // A fresh directory under the system's temporary folder, removed with everything in it.
 class TempDir {
  public:
+  // A random name that no other directory has (create_directory fails on an existing one).
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vrh-test-XXXXXX").string();
-    m_path = mkdtemp(pattern.data());
+    std::random_device random;
+    std::error_code error;
+    do {
+      m_path = std::filesystem::temp_directory_path() / ("vrh-test-" + std::to_string(random()));
+    } while (!std::filesystem::create_directory(m_path, error) && !error);
   }
   ~TempDir() {
     std::error_code ignored;
@@ -46,7 +50,7 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
   std::map<std::string, std::string> tree;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
-    const std::string relative = std::filesystem::relative(entry.path(), dir).string();
+    const std::string relative = std::filesystem::relative(entry.path(), dir).generic_string();
     if (entry.is_directory()) {
       tree[relative + "/"] = "";
     } else {

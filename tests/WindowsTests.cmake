@@ -1,0 +1,50 @@
+# The tests of a Windows build, run under Wine (ctest runs them through
+# CMAKE_CROSSCOMPILING_EMULATOR). GoogleTest has no mingw-w64 package: it is built here from
+# Debian's sources (package googletest) with the cross compiler.
+set(VRH_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${VRH_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+# A program the tests start: prints, waits, reports or shows a window (see its header comment).
+add_executable(windows_test_program support/win32/TestProgram.cpp)
+target_link_options(windows_test_program PRIVATE -municode)
+
+add_executable(core_tests
+  core/CDirectory_test.cpp
+  core/CStream_test.cpp
+  core/FileNames_test.cpp
+  core/ProfileText_test.cpp
+  core/ScramblingWriter_test.cpp
+  core/Settings_test.cpp
+  core/UnscramblingSource_test.cpp
+  core/VersionFile_test.cpp
+)
+target_link_libraries(core_tests PRIVATE vrh_core gtest_main)
+target_include_directories(core_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+add_test(NAME core_tests COMMAND core_tests)
+
+add_executable(platform_tests
+  platform/CommandLine_test.cpp
+  platform/win32/ExecuteCommandLine_test.cpp
+  platform/win32/FileVersion_test.cpp
+  platform/win32/MachineInfo_test.cpp
+  platform/win32/Process_test.cpp
+  platform/win32/TopLevelWindows_test.cpp
+)
+target_link_libraries(platform_tests PRIVATE vrh_platform gtest_main)
+target_include_directories(platform_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+add_dependencies(platform_tests UpdateVrhPatch windows_test_program)
+target_compile_definitions(platform_tests PRIVATE
+  VRH_PATCHSWAP_EXE="$<TARGET_FILE:UpdateVrhPatch>" VRH_PROJECT_VERSION="${PROJECT_VERSION}"
+  VRH_TEST_PROGRAM="$<TARGET_FILE:windows_test_program>")
+add_test(NAME platform_tests COMMAND platform_tests)
+
+# Runs the built UpdateVrhPatch.exe end to end.
+add_executable(patchswap_tests patchswap/win32/UpdateVrhPatch_test.cpp)
+target_link_libraries(patchswap_tests PRIVATE gtest_main)
+target_include_directories(patchswap_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+add_dependencies(patchswap_tests UpdateVrhPatch windows_test_program)
+target_compile_definitions(patchswap_tests PRIVATE
+  VRH_PATCHSWAP_EXE="$<TARGET_FILE:UpdateVrhPatch>"
+  VRH_TEST_PROGRAM="$<TARGET_FILE:windows_test_program>")
+add_test(NAME patchswap_tests COMMAND patchswap_tests)
