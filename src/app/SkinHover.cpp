@@ -34,10 +34,11 @@ const std::array<HelpLines, kButtonCount> kHelpTexts{{
 }};
 
 // The paths of the pages, in the order of SkinPage.
-constexpr std::array<const char*, 9> kPagePaths{
-    "/newaccount.html",     "/registration.html",   "",
-    "/betaforum/index.php", "/clanmanagement.html", "/accountinfo.html",
+constexpr std::array<const char*, 10> kPagePaths{
+    "/newaccount.html",     "/registration.html",    "",
+    "/betaforum/index.php", "/clanmanagement.html",  "/accountinfo.html",
     "/download.html",       "/troubleshooting.html", "/bugs.html",
+    "/vrhchat/phpMyChat.php3",
 };
 
 // Over Play Game while the server counts as offline, the disabled-button help.

@@ -59,6 +59,7 @@ enum class SkinPage {
   kDownload,         // patches and the full game, from the troubleshooting window
   kTroubleshooting,  // communication problems: the troubleshooting window and the network notice
   kBugs,             // bug reports, from the troubleshooting window
+  kChat,             // the live-chat window's page
 };
 
 // The page's address on the deployment's web server (WEB_HOST); the home page has no path.

@@ -4,9 +4,11 @@
 #include <optional>
 #include <system_error>
 
+#include "core/Errors.h"
 #include "core/FileHandle.h"
 #include "core/FileNames.h"
 #include "core/HostPort.h"
+#include "core/PackagePath.h"
 #include "core/ProfileText.h"
 
 namespace vrh {
@@ -58,6 +60,20 @@ class DeploymentFile {
     value = parsed;
   }
 
+  // A path below the program directory: relative, without "..".
+  void RelativePath(const char* key, std::string& value) const {
+    const std::optional<std::string> found = m_profile.Lookup(Deployment::kSection, key);
+    if (!found) return;
+    try {
+      if (!found->empty()) PackagePath::CheckRelative(*found);
+    } catch (const UnsafePathError&) {
+      throw DeploymentError(m_path.string() + ": " + key +
+                            " must name a file inside the program directory, not '" + *found +
+                            "'");
+    }
+    value = *found;
+  }
+
   void Keys(const char* key, std::vector<PublicKey>& keys) const {
     const std::optional<std::string> found = m_profile.Lookup(Deployment::kSection, key);
     if (!found) return;
@@ -96,6 +112,7 @@ void ReadKeys(Reader& reader, Deployment& deployment) {
   reader.Integer("LOW_SPEED_LIMIT", deployment.lowSpeedLimit, int64_t{0}, int64_t{INT32_MAX});
   reader.Integer("LOW_SPEED_TIME", deployment.lowSpeedTime, 1, kLongestLowSpeedTime);
   reader.Keys("PUBLIC_KEY", deployment.publicKeys);
+  reader.RelativePath("ADVERTISEMENT_HTML_FILE", deployment.advertisementHtmlFile);
 }
 
 // Records the names ReadKeys asks for.
@@ -107,6 +124,7 @@ class KeyList {
     m_keys.emplace_back(key);
   }
   void Keys(const char* key, std::vector<PublicKey>&) { m_keys.emplace_back(key); }
+  void RelativePath(const char* key, std::string&) { m_keys.emplace_back(key); }
   const std::vector<std::string>& Names() const { return m_keys; }
 
  private:

@@ -45,6 +45,9 @@ struct Deployment {
   // seconds fails (0 turns the floor off).
   int64_t lowSpeedLimit = 1024;  // LOW_SPEED_LIMIT
   int lowSpeedTime = 60;         // LOW_SPEED_TIME
+  // ADVERTISEMENT_HTML_FILE: the HTML fragment of the live-chat window's banner, a path relative
+  // to the program directory that stays inside it. Empty (the built-in value): a neutral banner.
+  std::string advertisementHtmlFile;
   // PUBLIC_KEY: the operator keys whose signatures the launcher requires on every package, the
   // new launcher and the published game-server address, separated by blanks or commas. None
   // (the built-in value): nothing is checked.
@@ -55,8 +58,8 @@ struct Deployment {
 
   // The built-in values overridden by the program directory's deployment file, when there is
   // one (its name is matched without regard to case). DeploymentError names the file and the key
-  // when a number, a host address or a public key is malformed or out of range, or when the file
-  // exists but cannot be read.
+  // when a number, a host address, a public key or a path is malformed or out of range, or when
+  // the file exists but cannot be read.
   static Deployment Load(const std::filesystem::path& programDir);
   // The values the text of a deployment file read from path sets (errors as for Load).
   static Deployment Parse(const std::filesystem::path& path, std::string_view text);

@@ -13,6 +13,7 @@
 #include "app/Launcher.h"
 #include "app/Troubleshooting.h"
 #include "app/UpdateSequence.h"
+#include "app/WebWindows.h"
 #include "core/FileNames.h"
 #include "core/ProgramPaths.h"
 #include "ui/JpegLoader.h"
@@ -283,7 +284,7 @@ void TfrmMain::BtnClick(int tag) {
                                                        SkinPage::kClans};
   switch (tag) {
     case 1:
-      RunHandler([this] { TfrmChat(m_askedWindows, this).Ask(); });
+      RunHandler([this] { BtnLiveChatClick(); });
       break;
     case 6:
       RunHandler([this] {
@@ -392,12 +393,25 @@ bool TfrmMain::ShowNetworkNotice(NoticeForm form) {
   return m_windows.tcpUdpInformation->ShowForm(form);
 }
 
-void TfrmMain::ShowUpdateNewsPage(const std::string&) {
-  TfrmUpdateNews(m_askedWindows, this).Ask();
+// A fresh chat window every time, freed when it closes.
+void TfrmMain::BtnLiveChatClick() {
+  const LauncherState& state = m_launcher->State();
+  TfrmChat chat(PageAddress(state.deployment, SkinPage::kChat),
+                AdvertisementHtml(state.ProgramDir, state.deployment), m_seams.opener, this);
+  m_seams.boxes.RunDialog(chat);
 }
 
-void TfrmMain::ShowNewsText(const std::string&, const std::string&) {
-  TfrmUpdateNews(m_askedWindows, this).Ask();
+void TfrmMain::ShowUpdateNewsPage(const std::string& address) {
+  TfrmUpdateNews news(m_seams.opener, this);
+  news.Navigate(address);
+  m_seams.boxes.RunDialog(news);
+}
+
+void TfrmMain::ShowNewsText(const std::string& caption, const std::string& html) {
+  TfrmUpdateNews news(m_seams.opener, this);
+  news.setWindowTitle(Text(caption));
+  news.LoadHtml(html);
+  m_seams.boxes.RunDialog(news);
 }
 
 void TfrmMain::ShowErrorReport() { m_windows.sendErrorReport->ShowModal(); }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QLabel>
-#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -60,8 +59,6 @@ class TfrmMain final : public QWidget, public LauncherView, public ServerStatusL
   ~TfrmMain() override;
 
   void SetWindows(const ReusedWindows& windows) { m_windows = windows; }
-  // The windows whose content comes later record here, by class name, each time they are asked.
-  QStringList& AskedWindows() { return m_askedWindows; }
 
   // DownloadPanel
   void ShowPanel(int count, const std::string& title, const std::string& source) override;
@@ -133,6 +130,7 @@ class TfrmMain final : public QWidget, public LauncherView, public ServerStatusL
   void SetForgotColour(const QColor& colour);
 
   void BtnClick(int tag);
+  void BtnLiveChatClick();
   void BtnExitClick();
   void LblForgotClick();
 
@@ -146,7 +144,6 @@ class TfrmMain final : public QWidget, public LauncherView, public ServerStatusL
   Launcher* m_launcher = nullptr;
   std::optional<GameServerMonitor> m_monitor;
   ReusedWindows m_windows;
-  QStringList m_askedWindows;
   int m_handlersRunning = 0;
   bool m_closePending = false;
 

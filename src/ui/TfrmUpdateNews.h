@@ -1,14 +1,29 @@
 #pragma once
 
-#include "ui/PlaceholderWindow.h"
+#include <QDialog>
+
+#include <string>
+
+#include "ui/DesktopOpener.h"
+#include "ui/WebBrowser.h"
 
 namespace vrh::ui {
 
-// The update-news window, created when needed and freed after it was shown.
-class TfrmUpdateNews final : public PlaceholderWindow {
+// The update-news window: one browser filling it, showing the web site's update-news page or
+// the game server's news text. Created when needed, shown modally and freed.
+class TfrmUpdateNews final : public QDialog {
  public:
-  explicit TfrmUpdateNews(QStringList& asked, QWidget* parent = nullptr)
-      : PlaceholderWindow("TfrmUpdateNews", asked, parent) {}
+  TfrmUpdateNews(DesktopOpener& opener, QWidget* parent);
+
+  // Shows the page at address.
+  void Navigate(const std::string& address) { m_wb->Navigate(address); }
+  // Shows text as the document.
+  void LoadHtml(const std::string& text) { m_wb->LoadHtml(text); }
+
+  WebBrowser& Browser() { return *m_wb; }
+
+ private:
+  WebBrowser* m_wb;
 };
 
 }  // namespace vrh::ui

@@ -54,6 +54,8 @@ int Run(const std::filesystem::path& programDir) {
 }  // namespace vrh::ui
 
 int main(int argc, char** argv) {
+  // The browser windows (Qt WebEngine) ask for this before the application exists.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication application(argc, argv);
   try {
     return vrh::ui::Run(vrh::ProgramDirOf(vrh::OwnExecutablePath()));

@@ -87,6 +87,7 @@ TEST(SkinHoverTest, PagesLieOnTheDeploymentsWebServer) {
       {SkinPage::kGameForum, "http://www.example.test:8080/betaforum/index.php"},
       {SkinPage::kClans, "http://www.example.test:8080/clanmanagement.html"},
       {SkinPage::kAccountInfo, "http://www.example.test:8080/accountinfo.html"},
+      {SkinPage::kChat, "http://www.example.test:8080/vrhchat/phpMyChat.php3"},
   };
   for (const auto& [page, address] : cases) EXPECT_EQ(PageAddress(deployment, page), address);
 }

@@ -37,7 +37,7 @@ TEST(DeploymentTest, TheFileOverridesTheKeysItNames) {
   test::WriteFile(dir / "Deployment.INI",
                   "[deployment]\r\nWEB_HOST = www.example.net\r\nupdate_port=9000\r\n"
                   "UPDATE_TOKEN=UPDATE.EXAMPLE.NET\r\nMAX_BODY_BYTES=4096\r\n"
-                  "LOW_SPEED_LIMIT=0\r\nLOW_SPEED_TIME=5\r\n");
+                  "LOW_SPEED_LIMIT=0\r\nLOW_SPEED_TIME=5\r\nADVERTISEMENT_HTML_FILE=ads/banner.html\r\n");
   const LauncherState state(dir.path(), Deployment::Load(dir.path()));
   EXPECT_EQ(state.WebBaseUrl, "http://www.example.net/updates/");
   EXPECT_EQ(state.UpdatePort, 9000);
@@ -46,6 +46,7 @@ TEST(DeploymentTest, TheFileOverridesTheKeysItNames) {
   EXPECT_EQ(state.deployment.maxBodyBytes, 4096);
   EXPECT_EQ(state.deployment.lowSpeedLimit, 0);
   EXPECT_EQ(state.deployment.lowSpeedTime, 5);
+  EXPECT_EQ(state.deployment.advertisementHtmlFile, "ads/banner.html");
   EXPECT_TRUE(state.deployment.publicKeys.empty());
 }
 
@@ -77,7 +78,11 @@ TEST(DeploymentTest, MalformedValuesNameTheKey) {
   const char* cases[] = {"UPDATE_PORT=abc",   "GAME_PORT=70000", "UPDATE_PORT=80x",
                          "MAX_BODY_BYTES=-1", "GAME_PORT=",      "LOW_SPEED_TIME=0",
                          "LOW_SPEED_LIMIT=-5", "PUBLIC_KEY=abc",    "WEB_HOST=[::1",
-                         "UPDATE_HOST=host:0"};
+                         "UPDATE_HOST=host:0",
+                         "ADVERTISEMENT_HTML_FILE=../banner.html",
+                         "ADVERTISEMENT_HTML_FILE=/etc/banner.html",
+                         "ADVERTISEMENT_HTML_FILE=ads\\..\\..\\banner.html",
+                         "ADVERTISEMENT_HTML_FILE=C:\\banner.html"};
   for (const char* line : cases) {
     test::TempDir dir;
     test::WriteFile(dir / "deployment.ini", std::string("[DEPLOYMENT]\n") + line + "\n");

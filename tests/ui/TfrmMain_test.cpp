@@ -1,6 +1,7 @@
 #include "ui/TfrmMain.h"
 
 #include <QTimer>
+#include <QWebEngineView>
 
 #include <atomic>
 #include <climits>
@@ -249,10 +250,19 @@ TEST_F(SkinTest, LinksOpenTheWebServersPagesExitEndsAtOnce) {
                                "http://www.example.test/accountinfo.html",
                            }));
 
-  Click("btnLiveChat");
+  // Every Live Chat click opens a fresh chat window on the web server's chat page.
+  std::vector<QUrl> chatPages;
+  for (int click = 0; click < 2; ++click) {
+    boxes.dialogAnswers.push_back([&](QDialog& chat) {
+      chatPages.push_back(chat.findChild<QWebEngineView*>("wbChat")->page()->requestedUrl());
+      return int{QDialog::Rejected};
+    });
+    Click(click == 0 ? "btnLiveChat" : "img_moLiveChat");
+  }
+  EXPECT_EQ(chatPages, std::vector<QUrl>(2, QUrl("http://www.example.test/vrhchat/phpMyChat.php3")));
+  EXPECT_TRUE(window.findChildren<QWidget*>("TfrmChat").empty());
   Click("btnProblems");
-  EXPECT_EQ(window.AskedWindows(), QStringList{"TfrmChat"});
-  EXPECT_EQ(boxes.dialogs, std::vector<std::string>{"TfrmProblems"});
+  EXPECT_EQ(boxes.dialogs, (std::vector<std::string>{"TfrmChat", "TfrmChat", "TfrmProblems"}));
   EXPECT_TRUE(window.isVisible());
 
   EXPECT_TRUE(exits.empty());

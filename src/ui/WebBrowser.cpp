@@ -1,0 +1,80 @@
+#include "ui/WebBrowser.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QWebEngineSettings>
+
+#include "app/WebWindows.h"
+
+namespace vrh::ui {
+namespace {
+
+// A blank document that never arrives (a browser process that cannot start) ends the wait.
+constexpr int kBlankDocumentWaitMs = 30000;
+
+// The page a link asking for a new window gets: its first navigation goes to the player's
+// browser instead, and the page goes away.
+class NewWindowPage final : public QWebEnginePage {
+ public:
+  NewWindowPage(DesktopOpener& opener, QWebEnginePage* parent)
+      : QWebEnginePage(parent->profile(), parent), m_opener(opener) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    if (!m_opened) {
+      m_opened = true;
+      m_opener.Open(url.toString().toStdString());
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  DesktopOpener& m_opener;
+  bool m_opened = false;
+};
+
+}  // namespace
+
+WebPage::WebPage(DesktopOpener& opener, QObject* parent)
+    : QWebEnginePage(parent), m_opener(opener) {
+  QWebEngineSettings* web = settings();
+  web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+}
+
+QWebEnginePage* WebPage::createWindow(WebWindowType) {
+  return new NewWindowPage(m_opener, this);
+}
+
+// No page reaches a local file, not even by navigating to it.
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
+  return !url.isLocalFile();
+}
+
+WebBrowser::WebBrowser(DesktopOpener& opener, QWidget* parent)
+    : QWebEngineView(parent), m_page(new WebPage(opener, this)) {
+  setPage(m_page);
+}
+
+void WebBrowser::Navigate(const std::string& address) {
+  m_hasDocument = true;
+  setUrl(QUrl(QString::fromStdString(address)));
+}
+
+void WebBrowser::LoadHtml(const std::string& text) {
+  if (!m_hasDocument) WaitForBlankDocument();
+  const std::string document = DocumentText(text);
+  setContent(QByteArray(document.data(), static_cast<qsizetype>(document.size())), "text/html");
+}
+
+void WebBrowser::WaitForBlankDocument() {
+  m_hasDocument = true;
+  QEventLoop wait;
+  connect(this, &QWebEngineView::loadFinished, &wait, &QEventLoop::quit);
+  QTimer::singleShot(kBlankDocumentWaitMs, &wait, &QEventLoop::quit);
+  setUrl(QUrl("about:blank"));
+  wait.exec();
+}
+
+}  // namespace vrh::ui

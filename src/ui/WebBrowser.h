@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <string>
+
+#include "ui/DesktopOpener.h"
+
+namespace vrh::ui {
+
+// A page from the network, which the launcher does not trust: it reaches no local file, and a
+// link asking for a new window opens in the player's web browser through the desktop-open seam
+// instead of inside the launcher.
+class WebPage final : public QWebEnginePage {
+ public:
+  WebPage(DesktopOpener& opener, QObject* parent);
+
+ protected:
+  QWebEnginePage* createWindow(WebWindowType type) override;
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+ private:
+  DesktopOpener& m_opener;
+};
+
+// The launcher's web-browser control: a QWebEngineView on a WebPage.
+class WebBrowser final : public QWebEngineView {
+ public:
+  WebBrowser(DesktopOpener& opener, QWidget* parent);
+
+  void Navigate(const std::string& address);
+  // Shows text as the document (line by line, in its 8-bit bytes; a charset the text declares
+  // counts). Before the first document the control is made to show a blank one, and events are
+  // processed until it has.
+  void LoadHtml(const std::string& text);
+
+ private:
+  void WaitForBlankDocument();
+
+  WebPage* m_page;
+  bool m_hasDocument = false;
+};
+
+}  // namespace vrh::ui

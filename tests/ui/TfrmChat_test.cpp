@@ -1,0 +1,89 @@
+#include "ui/TfrmChat.h"
+
+#include <QWebEngineSettings>
+
+#include <set>
+
+#include "app/WebWindows.h"
+#include "ui/BrowserWait.h"
+#include "ui/WindowFixture.h"
+
+namespace vrh::ui {
+namespace {
+
+// Nothing listens there: the chat page fails at once and the tests look at the banner.
+const std::string kNoChat = "http://127.0.0.1:1/vrhchat/phpMyChat.php3";
+// A banner that is one link asking for a new window.
+const std::string kLinkBanner =
+    "<body style=\"margin:0\"><a target=\"_blank\" href=\"http://ads.example.test/click?id=7\">"
+    "<div style=\"width:600px;height:200px;background:#400\">sponsor</div></a></body>";
+
+class TfrmChatTest : public testing::Test {
+ protected:
+  template <typename Widget = QWidget>
+  Widget* Child(const char* name) {
+    Widget* child = chat.findChild<Widget*>(name);
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  QTimer* TimerAd() { return Child<QTimer>("TimerAd"); }
+
+  test::RecordingOpener opener;
+  TfrmChat chat{kNoChat, kLinkBanner, opener, nullptr};
+};
+
+// The layout's design: the banner browser reaches 12 pixels left and 17 up past the banner area
+// and is 50 pixels wider and taller, so its margins and scroll bars lie outside it.
+constexpr QRect kLoadedBanner(-12, -17, 518, 110);
+
+TEST_F(TfrmChatTest, EveryCompletedBannerReArmsTheTimerAt25To45SecondsWithoutGrowing) {
+  std::set<int> intervals;
+  for (int completion = 0; completion < 2000; ++completion) {
+    chat.WbAdvertisementDocumentComplete();
+    const int interval = TimerAd()->interval();
+    ASSERT_GE(interval, 25000);
+    ASSERT_LE(interval, 44999);
+    ASSERT_TRUE(TimerAd()->isActive());
+    ASSERT_EQ(Child("wbAdvertisement")->geometry(), kLoadedBanner);
+    intervals.insert(interval);
+  }
+  // Pseudo-random: 2000 draws from 20000 values repeat only a few.
+  EXPECT_GT(intervals.size(), 1500u);
+}
+
+TEST_F(TfrmChatTest, TheBannerStaysCentredAsTheWindowIsResized) {
+  chat.show();
+  EXPECT_EQ(chat.size(), QSize(734, 547));
+  EXPECT_EQ(Child("pnlAdvertisement")->geometry(), QRect(133, 0, 468, 60));
+  const std::pair<int, int> cases[] = {{1000, 266}, {469, 0}, {468, 0}, {300, -84}, {301, -83}};
+  for (const auto& [width, left] : cases) {
+    chat.resize(width, 547);
+    EXPECT_EQ(Child("pnlAdvertisement")->geometry(), QRect(left, 0, 468, 60)) << width;
+  }
+  EXPECT_EQ(Child("Panel1")->height(), 60);
+}
+
+// The banner loads for real once the window runs; a click on its target="_blank" link goes to
+// the player's browser and leaves the banner where it was.
+TEST_F(TfrmChatTest, ABannerLinkAskingForANewWindowOpensInThePlayersBrowser) {
+  auto* banner = Child<WebBrowser>("wbAdvertisement");
+  QSignalSpy loaded(banner, &QWebEngineView::loadFinished);
+  chat.show();
+  ASSERT_TRUE(test::WaitUntil([&] { return loaded.count() >= 2; }));  // blank, then the banner
+  EXPECT_EQ(test::Evaluate(*banner, "document.body.innerText"), "sponsor");
+  EXPECT_EQ(banner->geometry(), kLoadedBanner);
+
+  test::ClickAt(*banner, QPoint(100, 50));
+
+  ASSERT_TRUE(test::WaitUntil([&] { return !opener.opened.empty(); }));
+  EXPECT_EQ(opener.opened, std::vector<std::string>{"http://ads.example.test/click?id=7"});
+  EXPECT_EQ(test::Evaluate(*banner, "document.body.innerText"), "sponsor");
+  for (const char* browser : {"wbChat", "wbAdvertisement"}) {
+    const QWebEngineSettings* settings = Child<WebBrowser>(browser)->page()->settings();
+    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
+    EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+  }
+}
+
+}  // namespace
+}  // namespace vrh::ui
