@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 // Under AddressSanitizer: Qt WebEngine's own library frees some objects through a base of
-// another size and leaves objects behind at exit. Neither is the launcher's; the launcher's own
-// allocations stay checked.
+// another size and, with the fontconfig caches it fills, leaves objects behind at exit. None of
+// it is the launcher's; the launcher's own allocations stay checked.
 extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
-extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6WebEngineCore.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
