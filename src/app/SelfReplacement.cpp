@@ -58,8 +58,14 @@ bool ReplaceLauncher(Launcher& launcher) {
   return false;
 }
 
+// Built by appending: GCC 12 at -O3 takes " " + std::to_string(...) for an overlapping copy (a
+// false -Wrestrict).
 std::string PatchSwapperParameters(int processId, const std::string& shortName) {
-  return " " + std::to_string(processId) + " " + shortName;
+  std::string parameters(1, ' ');
+  parameters += std::to_string(processId);
+  parameters += ' ';
+  parameters += shortName;
+  return parameters;
 }
 
 }  // namespace vrh

@@ -31,7 +31,11 @@ UpdateRequest UpdateRequest::Parse(int32_t command, std::span<const uint8_t> pay
 }
 
 std::string UpdateRequest::Description() const {
-  const std::string quoted = "'" + RequestLog::Printable(name) + "'";
+  // Built by appending: GCC 12 at -O3 takes "'" + std::string(...) for an overlapping copy (a
+  // false -Wrestrict).
+  std::string quoted(1, '\'');
+  quoted += RequestLog::Printable(name);
+  quoted += '\'';
   switch (command) {
     case protocol::kPing:
       return "ping";
