@@ -3,9 +3,12 @@
 #include <QPainter>
 
 #include "JpegFile.h"
-#include "SkinLayout.h"
+#include "ui/SkinLayout.h"
 
 namespace vrh::art {
+
+using ui::SkinButton;
+using ui::kSkinButtons;
 
 namespace {
 
@@ -55,7 +58,7 @@ void Preview::PaintDownloadTexts(QPainter& painter) {
 
 void Preview::PaintHover(QPainter& painter, const QDir& skin, int tag) {
   const SkinButton& button = kSkinButtons[static_cast<std::size_t>(tag - 1)];
-  painter.drawImage(button.hover.topLeft(), JpegFile::Read(skin.filePath(button.hoverFile)));
+  painter.drawImage(button.hoverArea.topLeft(), JpegFile::Read(skin.filePath(button.picture)));
 }
 
 QImage Preview::Compose(const QDir& skin) {

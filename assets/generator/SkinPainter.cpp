@@ -7,10 +7,13 @@
 #include "Backdrop.h"
 #include "Icon.h"
 #include "ImageFilters.h"
-#include "SkinLayout.h"
+#include "ui/SkinLayout.h"
 #include "Title.h"
 
 namespace vrh::art {
+
+using ui::SkinButton;
+using ui::kSkinButtons;
 
 namespace {
 
@@ -24,7 +27,7 @@ const SkinButton& ButtonOf(int tag) {
 // The face lies inside both the click area and the highlight picture.
 QRectF FaceOf(int tag) {
   const SkinButton& button = ButtonOf(tag);
-  const QRectF area = button.button.intersected(button.hover);
+  const QRectF area = button.buttonArea.intersected(button.hoverArea);
   if (tag == kPlayTag) return area.adjusted(2, 2, -2, -2);
   return area.adjusted(1, 1, -1, -1);
 }
@@ -70,7 +73,7 @@ double SkinPainter::LitShare(const QRect& hover, const QRectF& face, QPointF poi
 }
 
 QImage SkinPainter::Hover(int tag) const {
-  const QRect hover = ButtonOf(tag).hover;
+  const QRect hover = ButtonOf(tag).hoverArea;
   const QRectF face = FaceOf(tag);
   const QImage lit = Compose(tag);
   QImage picture(hover.size(), QImage::Format_RGB32);

@@ -11,12 +11,13 @@
 #include "JpegFile.h"
 #include "Panels.h"
 #include "Preview.h"
-#include "SkinLayout.h"
+#include "ui/SkinLayout.h"
 #include "SkinPainter.h"
 
 namespace {
 
 using namespace vrh::art;
+using vrh::ui::kSkinButtons;
 
 // Without the Liberation fonts Qt would quietly draw the captions in some other face.
 void RequireFonts() {
@@ -34,7 +35,7 @@ void WriteSkin(const QDir& skin) {
   JpegFile::Write(painter.Background(), skin.filePath("background.jpg"));
   for (int tag = 1; tag <= static_cast<int>(kSkinButtons.size()); ++tag) {
     JpegFile::Write(painter.Hover(tag),
-                    skin.filePath(kSkinButtons[static_cast<std::size_t>(tag - 1)].hoverFile));
+                    skin.filePath(kSkinButtons[static_cast<std::size_t>(tag - 1)].picture));
   }
   JpegFile::Write(Panels::Status(), skin.filePath("status.jpg"));
   JpegFile::Write(Panels::Bar(false), skin.filePath("bar_empty.jpg"));

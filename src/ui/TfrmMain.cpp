@@ -25,6 +25,9 @@
 #include "ui/TfrmUpdateNews.h"
 
 namespace vrh::ui {
+
+static_assert(kSkinButtons.size() == kButtonCount, "one layout entry for every Tag");
+
 namespace {
 
 constexpr int kClientWidth = 600;
