@@ -49,6 +49,14 @@ int BannerLeft(int clientWidth) {
   return (clientWidth - kBannerWidth) / 2;
 }
 
+bool ShownInLauncher(std::string_view scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "about" || scheme == "data";
+}
+
+bool OpensOutsideLauncher(std::string_view scheme) {
+  return scheme == "http" || scheme == "https" || scheme == "mailto";
+}
+
 std::string AdvertisementHtml(const std::filesystem::path& programDir,
                               const Deployment& deployment) {
   if (deployment.advertisementHtmlFile.empty()) return std::string(kNeutralBanner);

@@ -34,6 +34,13 @@ int BannerLeft(int clientWidth);
 // be read.
 std::string AdvertisementHtml(const std::filesystem::path& programDir, const Deployment& deployment);
 
+// Links on the pages: the launcher's browser shows only documents of these schemes (http, https,
+// about, data); a link the player clicks that leaves the page (a new window, or a scheme it does
+// not show) opens in the player's own programs only for http, https and mailto. Schemes are
+// compared as URLs carry them, in lower case.
+bool ShownInLauncher(std::string_view scheme);
+bool OpensOutsideLauncher(std::string_view scheme);
+
 // The built-in banner: a script that cancels the context menu and the right and middle mouse
 // buttons on the document, and a plain 468 x 60 banner of the game that links nowhere.
 extern const std::string_view kNeutralBanner;

@@ -12,6 +12,12 @@ namespace {
 // A blank document that never arrives (a browser process that cannot start) ends the wait.
 constexpr int kBlankDocumentWaitMs = 30000;
 
+// A link the player clicked that leaves the page goes to the player's own programs, if its
+// scheme is one a player expects there; any other is refused.
+void OpenOutside(DesktopOpener& opener, const QUrl& url) {
+  if (OpensOutsideLauncher(url.scheme().toStdString())) opener.Open(url.toString().toStdString());
+}
+
 // The page a link asking for a new window gets: its first navigation goes to the player's
 // browser instead, and the page goes away.
 class NewWindowPage final : public QWebEnginePage {
@@ -23,7 +29,7 @@ class NewWindowPage final : public QWebEnginePage {
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
     if (!m_opened) {
       m_opened = true;
-      m_opener.Open(url.toString().toStdString());
+      OpenOutside(m_opener, url);
       deleteLater();
     }
     return false;
@@ -41,20 +47,27 @@ WebPage::WebPage(DesktopOpener& opener, QObject* parent)
   QWebEngineSettings* web = settings();
   web->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
   web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  // A new window only for a click of the player, never from a script on its own.
+  web->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
 }
 
 QWebEnginePage* WebPage::createWindow(WebWindowType) {
   return new NewWindowPage(m_opener, this);
 }
 
-// No page reaches a local file, not even by navigating to it.
-bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
-  return !url.isLocalFile();
+// Only web pages and the browser's own documents show here, so no page reaches a local file. A
+// link to anything else is for the player's programs, and only when the player clicked it.
+bool WebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool) {
+  if (ShownInLauncher(url.scheme().toStdString())) return true;
+  if (type == NavigationTypeLinkClicked) OpenOutside(m_opener, url);
+  return false;
 }
 
 WebBrowser::WebBrowser(DesktopOpener& opener, QWidget* parent)
     : QWebEngineView(parent), m_page(new WebPage(opener, this)) {
   setPage(m_page);
+  // The browser's own menu (Back, Reload, View page source, Save page) is not the launcher's.
+  setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void WebBrowser::Navigate(const std::string& address) {

@@ -9,9 +9,10 @@
 
 namespace vrh::ui {
 
-// A page from the network, which the launcher does not trust: it reaches no local file, and a
-// link asking for a new window opens in the player's web browser through the desktop-open seam
-// instead of inside the launcher.
+// A page from the network, which the launcher does not trust: it shows only web pages and reaches
+// no local file. A link the player clicks that asks for a new window, or for a scheme the
+// browser does not show (mailto:), goes through the desktop-open seam, and only when its scheme
+// is http, https or mailto; anything else is refused. A page opens no window on its own.
 class WebPage final : public QWebEnginePage {
  public:
   WebPage(DesktopOpener& opener, QObject* parent);
@@ -24,7 +25,8 @@ class WebPage final : public QWebEnginePage {
   DesktopOpener& m_opener;
 };
 
-// The launcher's web-browser control: a QWebEngineView on a WebPage.
+// The launcher's web-browser control: a QWebEngineView on a WebPage, without the browser's
+// context menu.
 class WebBrowser final : public QWebEngineView {
  public:
   WebBrowser(DesktopOpener& opener, QWidget* parent);

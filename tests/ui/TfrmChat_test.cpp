@@ -82,6 +82,7 @@ TEST_F(TfrmChatTest, ABannerLinkAskingForANewWindowOpensInThePlayersBrowser) {
     const QWebEngineSettings* settings = Child<WebBrowser>(browser)->page()->settings();
     EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
     EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+    EXPECT_EQ(Child<WebBrowser>(browser)->contextMenuPolicy(), Qt::NoContextMenu);
   }
 }
 

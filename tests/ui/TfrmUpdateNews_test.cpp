@@ -101,6 +101,7 @@ TEST(TfrmUpdateNewsTest, APageReachesNoLocalFile) {
   const QWebEngineSettings* settings = news.Browser().page()->settings();
   EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
   EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
+  EXPECT_EQ(news.Browser().contextMenuPolicy(), Qt::NoContextMenu);
 
   QSignalSpy loaded(&news.Browser(), &QWebEngineView::loadFinished);
   news.Navigate("file://" + (dir / "secret.html").string());
