@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +21,12 @@ class CommandError : public std::runtime_error {
 struct CapturedOutput {
   std::string standardOutput;
   std::string errorOutput;
+  // The command was still running when its time limit passed: it was killed with the programs
+  // it started, and the output is what it had written by then.
+  bool timedOut = false;
+
+  // All standard output followed by all error output.
+  std::string Text() const { return standardOutput + errorOutput; }
 };
 
 // Runs a command line and waits for it to end. The program is the first word of the command
@@ -27,6 +35,10 @@ struct CapturedOutput {
 // gets the null device), and writes its standard output and error output into two pipes that
 // are drained together, so neither can fill up and block it. CommandError when a pipe cannot be
 // made or the program cannot be started (not found, not executable, empty command).
-CapturedOutput RunCaptured(std::string_view command);
+//
+// With a time limit, a command that has not ended and closed its outputs within it is killed,
+// together with every program it started that is still in its group (its job on Windows).
+CapturedOutput RunCaptured(std::string_view command,
+                           std::optional<std::chrono::milliseconds> timeLimit = std::nullopt);
 
 }  // namespace vrh

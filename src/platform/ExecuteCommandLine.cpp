@@ -11,7 +11,7 @@ bool ExecuteCommandLine(std::string_view command, std::vector<std::string>& outp
   output.clear();
   try {
     const CapturedOutput captured = RunCaptured(command);
-    output = SplitLines(captured.standardOutput + captured.errorOutput);
+    output = SplitLines(captured.Text());
     return true;
   } catch (const std::exception& error) {
     output.clear();

@@ -22,7 +22,8 @@ class LauncherWindows {
   LauncherWindows(const std::filesystem::path& programDir, const TfrmMain::Seams& seams,
                   const Deployment& deployment = {})
       : m_main(programDir, seams),
-        m_problems(ProgramPaths(programDir), deployment, {seams.opener, seams.boxes}, &m_main),
+        m_problems(ProgramPaths(programDir), deployment, {seams.opener, seams.boxes, m_main},
+                   &m_main),
         m_sendErrorReport(ProgramPaths(programDir), deployment.reportMailbox,
                           {seams.opener, seams.boxes, [this] { m_main.PlayClickSound(); }},
                           &m_main),

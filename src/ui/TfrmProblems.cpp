@@ -7,7 +7,6 @@
 #include <QTabBar>
 
 #include "app/SkinHover.h"
-#include "app/Troubleshooting.h"
 #include "platform/MessageSink.h"
 #include "ui/DialogParts.h"
 
@@ -230,9 +229,10 @@ void TfrmProblems::BuildJavaVersion(const Deployment& deployment) {
   QWidget* page = AddPage(m_pageControl1, "tsJavaVersion", "Step 1 (Java)");
   AddStepLabel(page, "Label2", "Step 1.A  Determine your current Java Version");
   m_memJavaVersion = AddMemo(page, "memJavaVersion", QString());
-  QPushButton* determine =
+  m_btnDetermineJavaVersion =
       AddButton(AddButtonRow(page), "btnDetermineJavaVersion", "Determine Now");
-  connect(determine, &QPushButton::clicked, this, [this] { BtnDetermineJavaVersionClick(); });
+  connect(m_btnDetermineJavaVersion, &QPushButton::clicked, this,
+          [this] { BtnDetermineJavaVersionClick(); });
   AddStepLabel(page, "Label3",
                "Step 1.B  Download Latest Version if the above is not 1.4.2 or greater");
   AddMemo(page, "Memo3", QString());
@@ -256,9 +256,12 @@ void TfrmProblems::BuildSteps(const Deployment& deployment) {
               false);
 }
 
+// The window handles its events while the runtime answers; one check runs at a time.
 void TfrmProblems::BtnDetermineJavaVersionClick() {
+  m_btnDetermineJavaVersion->setEnabled(false);
   BoxSink sink(m_seams.boxes, this);
-  SetLines(m_memJavaVersion, JavaVersionReport(sink));
+  SetLines(m_memJavaVersion, JavaVersionReport(sink, m_seams.pump, m_seams.javaVersionTimeLimit));
+  m_btnDetermineJavaVersion->setEnabled(true);
 }
 
 void TfrmProblems::FinishDeleteStep(const std::string& message) {

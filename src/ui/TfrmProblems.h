@@ -4,8 +4,11 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include <chrono>
 #include <string>
 
+#include "app/EventPump.h"
+#include "app/Troubleshooting.h"
 #include "core/Deployment.h"
 #include "core/ProgramPaths.h"
 #include "ui/DesktopOpener.h"
@@ -24,6 +27,9 @@ class TfrmProblems final : public QDialog {
   struct Seams {
     DesktopOpener& opener;
     ModalBoxes& boxes;
+    // Lets the windows live while "Determine Now" waits for the Java runtime.
+    EventPump& pump;
+    std::chrono::milliseconds javaVersionTimeLimit = kJavaVersionTimeLimit;
   };
 
   // The deployment gives the support address of the introduction and the pages' addresses.
@@ -48,6 +54,7 @@ class TfrmProblems final : public QDialog {
   Seams m_seams;
   QTabWidget* m_pageControl1 = nullptr;
   QPlainTextEdit* m_memJavaVersion = nullptr;
+  QPushButton* m_btnDetermineJavaVersion = nullptr;
 };
 
 }  // namespace vrh::ui

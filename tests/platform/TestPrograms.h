@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/ScopedEnv.h"
@@ -27,6 +29,25 @@ inline void WriteScript(const std::filesystem::path& path, const std::string& bo
   std::filesystem::permissions(path, std::filesystem::perms::owner_all |
                                          std::filesystem::perms::group_read |
                                          std::filesystem::perms::group_exec);
+}
+
+// A process that still runs: neither gone nor a zombie left for its parent to collect.
+inline bool ProcessRunning(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && line.size() > name + 2 && line[name + 2] != 'Z';
+}
+
+// Whether a killed process has gone; it may take a moment, and a bound keeps one that stays
+// from hanging the test.
+inline bool ProcessEnds(int pid) {
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ProcessRunning(pid) && std::chrono::steady_clock::now() < bound) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return !ProcessRunning(pid);
 }
 
 // Sets PATH for the lifetime of the object and restores it afterwards.

@@ -2,9 +2,12 @@
 
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <sstream>
 
 #include "app/Launcher.h"
 #include "app/Troubleshooting.h"
@@ -247,6 +250,56 @@ TEST_F(ProblemsTest, DetermineNowShowsAFreshReportEachTimeAndTheWindowKeepsItsPa
   });
   EXPECT_EQ(boxes.shown, std::vector<std::string>{"Error executing command line"});
   EXPECT_TRUE(window.isVisible());
+}
+
+// A Java runtime that never answers, and starts a program that never ends either: the window
+// handles its events meanwhile and takes no second click, and at the time limit both are gone
+// and the report says what happened.
+TEST_F(ProblemsTest, DetermineNowStopsAJavaRuntimeThatNeverAnswers) {
+  vrh::test::TempDir bin;
+  const std::filesystem::path starts = bin / "starts";
+  vrh::test::WriteScript(bin / "java",
+                         "echo 'Java is starting' >&2\n"
+                         "/bin/sleep 100000 &\n"
+                         "echo $$ $! >> \"${0%/*}/starts\"\n"
+                         "wait\n");
+  const vrh::test::ScopedPath path(bin.path().string());
+  TfrmProblems problems(ProgramPaths(dir.path()), Deployment{},
+                        {opener, boxes, window, std::chrono::milliseconds(300)}, &window);
+  problems.show();
+  auto* determine = problems.findChild<QPushButton*>("btnDetermineJavaVersion");
+  // Each time the window handles its events while the check runs: the runtime's processes once
+  // they are there, and whether the button took a second click.
+  int shell = 0;
+  int sleeper = 0;
+  int ticks = 0;
+  bool enabledWhileRunning = false;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    ++ticks;
+    enabledWhileRunning = enabledWhileRunning || determine->isEnabled();
+    determine->click();
+    std::ifstream started(starts);
+    if (shell == 0) started >> shell >> sleeper;
+  });
+  ticker.start(0);
+
+  determine->click();
+  ticker.stop();
+
+  EXPECT_GT(ticks, 0);
+  EXPECT_FALSE(enabledWhileRunning);
+  ASSERT_NE(sleeper, 0) << "the runtime never ran while the window handled its events";
+  std::ifstream started(starts);
+  std::stringstream lines;
+  lines << started.rdbuf();
+  EXPECT_EQ(lines.str(), std::to_string(shell) + " " + std::to_string(sleeper) + "\n");
+  EXPECT_EQ(problems.findChild<QPlainTextEdit*>("memJavaVersion")->toPlainText().toStdString(),
+            "Java is starting\n" + std::string(kJavaVersionTimedOut));
+  EXPECT_TRUE(determine->isEnabled());
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_FALSE(vrh::test::ProcessRunning(shell));
+  EXPECT_TRUE(vrh::test::ProcessEnds(sleeper));
 }
 
 }  // namespace

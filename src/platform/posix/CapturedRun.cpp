@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <vector>
@@ -16,6 +18,8 @@
 
 namespace vrh {
 namespace {
+
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
 struct Pipe {
   UniqueFd read;
@@ -29,8 +33,12 @@ Pipe MakePipe(std::string_view failure) {
   return {UniqueFd(fds[0]), UniqueFd(fds[1])};
 }
 
+// The child leads a process group of its own, so that it can be killed with what it starts.
 pid_t Spawn(std::vector<std::string> words, Pipe& out, Pipe& err) {
   if (words.empty()) throw CommandError(std::string(kExecuteError));
+  SpawnAttributes attributes;
+  posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(attributes.get(), 0);
   SpawnFileActions actions;
   posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(actions.get(), out.write.get(), STDOUT_FILENO);
@@ -39,7 +47,8 @@ pid_t Spawn(std::vector<std::string> words, Pipe& out, Pipe& err) {
   char* emptyEnvironment[] = {nullptr};
   pid_t pid = -1;
   // glibc's posix_spawnp reports a failed exec (program not found, not executable) here.
-  if (posix_spawnp(&pid, argv[0], actions.get(), nullptr, argv.data(), emptyEnvironment) != 0) {
+  if (posix_spawnp(&pid, argv[0], actions.get(), attributes.get(), argv.data(), emptyEnvironment) !=
+      0) {
     throw CommandError(std::string(kExecuteError));
   }
   return pid;
@@ -59,16 +68,32 @@ void ReadSome(UniqueFd& fd, std::string& into) {
   }
 }
 
-void Drain(UniqueFd& out, UniqueFd& err, CapturedOutput& captured) {
-  while (out || err) {
-    std::array<pollfd, 2> fds{{{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}}};
-    if (poll(fds.data(), fds.size(), -1) < 0) {
+// poll's time-out until the deadline: none without one, nothing once it has passed.
+int PollTimeout(const Deadline& deadline) {
+  if (!deadline) return -1;
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Reads both pipes to their ends and, while child is open, waits for the child to end. False
+// when the deadline passed first.
+bool Drain(UniqueFd& out, UniqueFd& err, UniqueFd& child, CapturedOutput& captured,
+           const Deadline& deadline) {
+  while (out || err || child) {
+    std::array<pollfd, 3> fds{
+        {{out.get(), POLLIN, 0}, {err.get(), POLLIN, 0}, {child.get(), POLLIN, 0}}};
+    const int ready = poll(fds.data(), fds.size(), PollTimeout(deadline));
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
+    if (ready == 0) return false;
     if (fds[0].revents != 0) ReadSome(out, captured.standardOutput);
     if (fds[1].revents != 0) ReadSome(err, captured.errorOutput);
+    if (fds[2].revents != 0) child.reset();
   }
+  return true;
 }
 
 void WaitForChild(pid_t pid) {
@@ -78,15 +103,24 @@ void WaitForChild(pid_t pid) {
 
 }  // namespace
 
-CapturedOutput RunCaptured(std::string_view command) {
+CapturedOutput RunCaptured(std::string_view command,
+                           std::optional<std::chrono::milliseconds> timeLimit) {
+  Deadline deadline;
+  if (timeLimit) deadline = std::chrono::steady_clock::now() + *timeLimit;
   Pipe out = MakePipe(kOutputPipeError);
   Pipe err = MakePipe(kErrorsPipeError);
   const pid_t pid = Spawn(SplitCommandLine(command), out, err);
   // Without our copies of the write ends, each read end sees its end when the child is done.
   out.write.reset();
   err.write.reset();
+  // Without a deadline the wait for the child's end may block; with one, it is watched here
+  // (where the system can), so a child that closed its outputs but runs on is stopped too.
+  UniqueFd child(deadline ? OpenProcessFd(pid) : -1);
   CapturedOutput captured;
-  Drain(out.read, err.read, captured);
+  if (!Drain(out.read, err.read, child, captured, deadline)) {
+    captured.timedOut = true;
+    kill(-pid, SIGKILL);
+  }
   WaitForChild(pid);
   return captured;
 }

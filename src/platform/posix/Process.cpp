@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,11 +45,6 @@ bool SpawnDetached(std::vector<std::string> words, bool searchPath,
     }
   }).detach();
   return true;
-}
-
-// Called through syscall(): the glibc 2.36 header declares pidfd_open without C linkage.
-int OpenProcessFd(int processId) {
-  return static_cast<int>(syscall(SYS_pidfd_open, processId, 0U));
 }
 
 bool ProcessExists(int processId) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <spawn.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <new>
 #include <string>
@@ -47,6 +49,13 @@ inline std::vector<char*> ArgumentVector(std::vector<std::string>& words) {
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   return argv;
+}
+
+// A descriptor that becomes readable when the process has ended; -1 where the system has none
+// (errno says why). Called through syscall(): the glibc 2.36 header declares pidfd_open without
+// C linkage.
+inline int OpenProcessFd(int processId) {
+  return static_cast<int>(syscall(SYS_pidfd_open, processId, 0U));
 }
 
 }  // namespace vrh

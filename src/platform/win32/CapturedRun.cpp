@@ -2,15 +2,18 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <future>
 #include <string>
-#include <thread>
 
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WideText.h"
 
 namespace vrh {
 namespace {
+
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
 struct Pipe {
   UniqueHandle read;
@@ -28,10 +31,16 @@ Pipe MakePipe(std::string_view failure) {
   return pipe;
 }
 
+struct Child {
+  UniqueHandle process;
+  UniqueHandle job;  // none where the system would not give the child one
+};
+
 // Starts the command hidden in a console of its own, with no standard input, the two write ends
 // as its outputs and an empty environment block (two zero characters). The system's program
-// search finds the command's first word.
-UniqueHandle Spawn(std::string_view command, Pipe& out, Pipe& err) {
+// search finds the command's first word. The child runs in a job of its own, which the programs
+// it starts join too, so that it can be killed with them.
+Child Spawn(std::string_view command, Pipe& out, Pipe& err) {
   std::wstring commandLine = Widen(command);
   if (commandLine.find_first_not_of(L" \t") == std::wstring::npos) {
     throw CommandError(std::string(kExecuteError));
@@ -46,12 +55,40 @@ UniqueHandle Spawn(std::string_view command, Pipe& out, Pipe& err) {
   wchar_t emptyEnvironment[2] = {L'\0', L'\0'};
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                      NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT,
+                      NORMAL_PRIORITY_CLASS | CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT |
+                          CREATE_SUSPENDED,
                       emptyEnvironment, nullptr, &startup, &process)) {
     throw CommandError(std::string(kExecuteError));
   }
-  CloseHandle(process.hThread);
-  return UniqueHandle(process.hProcess);
+  const UniqueHandle thread(process.hThread);
+  Child child{UniqueHandle(process.hProcess), UniqueHandle(CreateJobObjectW(nullptr, nullptr))};
+  if (child.job && !AssignProcessToJobObject(child.job.get(), child.process.get())) {
+    child.job.reset();
+  }
+  ResumeThread(thread.get());
+  return child;
+}
+
+void Kill(const Child& child) {
+  if (!child.job || !TerminateJobObject(child.job.get(), 1)) {
+    TerminateProcess(child.process.get(), 1);
+  }
+}
+
+// A wait's time-out until the deadline: none without one, nothing once it has passed.
+DWORD WaitTimeout(const Deadline& deadline) {
+  if (!deadline) return INFINITE;
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+  return static_cast<DWORD>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+bool Finished(const std::future<void>& task, const Deadline& deadline) {
+  if (!deadline) {
+    task.wait();
+    return true;
+  }
+  return task.wait_until(*deadline) == std::future_status::ready;
 }
 
 // Reads the pipe until its end (a failed read), then closes it.
@@ -67,21 +104,32 @@ void ReadToEnd(UniqueHandle& pipe, std::string& into) {
 
 }  // namespace
 
-CapturedOutput RunCaptured(std::string_view command) {
+CapturedOutput RunCaptured(std::string_view command,
+                           std::optional<std::chrono::milliseconds> timeLimit) {
+  Deadline deadline;
+  if (timeLimit) deadline = std::chrono::steady_clock::now() + *timeLimit;
   Pipe out = MakePipe(kOutputPipeError);
   Pipe err = MakePipe(kErrorsPipeError);
-  const UniqueHandle child = Spawn(command, out, err);
+  const Child child = Spawn(command, out, err);
   // Without our copies of the write ends, each read end sees its end when the child is done.
   out.write.reset();
   err.write.reset();
-  // Anonymous pipes cannot be waited on together: the error output drains on a thread of its
-  // own, so neither pipe can fill up and block the child.
+  // Anonymous pipes cannot be waited on together: each drains on a thread of its own, so
+  // neither can fill up and block the child.
   CapturedOutput captured;
-  {
-    const std::jthread errors([&] { ReadToEnd(err.read, captured.errorOutput); });
-    ReadToEnd(out.read, captured.standardOutput);
+  const std::future<void> output =
+      std::async(std::launch::async, [&] { ReadToEnd(out.read, captured.standardOutput); });
+  const std::future<void> errors =
+      std::async(std::launch::async, [&] { ReadToEnd(err.read, captured.errorOutput); });
+  if (!Finished(output, deadline) || !Finished(errors, deadline) ||
+      WaitForSingleObject(child.process.get(), WaitTimeout(deadline)) != WAIT_OBJECT_0) {
+    captured.timedOut = true;
+    // The pipes' ends come once every program that holds them is gone.
+    Kill(child);
   }
-  WaitForSingleObject(child.get(), INFINITE);
+  output.wait();
+  errors.wait();
+  WaitForSingleObject(child.process.get(), INFINITE);
   return captured;
 }
 
