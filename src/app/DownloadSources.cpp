@@ -22,6 +22,7 @@ bool DownloadFromBothSources(Launcher& launcher, const TwoSourceDownload& downlo
     launcher.Display().SetDownloadSource(deployment.updateSourceLine);
   }
   if (download.attempt(true)) return true;
+  launcher.State().ErrorStatus = download.failure;
   RecordSource(launcher, Deployment::kCouldNotDownloadToken);
   return false;
 }

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "core/ErrorStatus.h"
+
 namespace vrh {
 
 class Launcher;
@@ -15,10 +17,14 @@ struct TwoSourceDownload {
   std::function<bool(bool useUpdateServer)> attempt;
   // Whether the display's source line names the update server for the second attempt.
   bool showUpdateSource = true;
+  // The step's ErrorStatus when both attempts fail.
+  ErrorStatus failure = ErrorStatus::esNoError;
 };
 
-// Records the source in AUI/LAST_DOWNLOAD before each attempt and "COULD_NOT_DOWNLOAD" when
-// both failed; clears UpdateFailed before the second attempt. True when an attempt succeeded.
+// Records the source in AUI/LAST_DOWNLOAD before each attempt; clears UpdateFailed before the
+// second attempt. When both failed, sets ErrorStatus to the step's failure before recording
+// "COULD_NOT_DOWNLOAD": the status holds even when the disk that failed refuses the record too.
+// True when an attempt succeeded.
 bool DownloadFromBothSources(Launcher& launcher, const TwoSourceDownload& download);
 
 }  // namespace vrh

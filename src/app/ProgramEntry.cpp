@@ -1,9 +1,14 @@
 #include "app/ProgramEntry.h"
 
 #include <exception>
+#include <optional>
+#include <string>
 
 #include "app/GameLaunch.h"
 #include "app/Launcher.h"
+#include "core/Leftovers.h"
+#include "core/ProgramPaths.h"
+#include "platform/DirectoryLock.h"
 #include "platform/TopLevelWindows.h"
 
 namespace vrh {
@@ -14,7 +19,7 @@ void RunBody(Launcher& launcher, const EntryOptions& options, EntryResult& resul
     launcher.Window().RunEventLoop(launcher);
     return;
   }
-  result.update = UpdateSequence(launcher).Run();
+  result.update = UpdateSequence(launcher).RunHoldingLock();
 }
 
 }  // namespace
@@ -31,13 +36,28 @@ EntryResult RunLauncher(LauncherState& state, LauncherView& view, const EntryOpt
     result.exitStatus = kGameRunningExitStatus;
     return result;
   }
+  std::optional<DirectoryLock> lock;
   try {
+    if (options.body == EntryBody::kUpdateSequence) {
+      // Held from before the start-up, whose writes touch the installation too, to the end.
+      lock = DirectoryLock::TryLock(state.ProgramDir);
+      if (!lock) {
+        std::fprintf(errors, "%s%s\n", options.errorPrefix.c_str(),
+                     std::string(kUpdateAlreadyRunningText).c_str());
+        result.update.alreadyRunning = true;
+        return result;
+      }
+      SweepLeftovers(ProgramPaths(state.ProgramDir, state.ShortName));
+    }
     Launcher launcher(state, view);
     result.startedUp = true;
     if (options.gameStarter) launcher.gameStarter = options.gameStarter;
     RunBody(launcher, options, result);
   } catch (const std::exception& error) {
-    result.update = {.status = state.ErrorStatus, .gameStarted = false, .launcherReplaced = false};
+    result.update = {.status = state.ErrorStatus,
+                     .gameStarted = false,
+                     .launcherReplaced = false,
+                     .alreadyRunning = false};
     std::fprintf(errors, "%s%s\n", options.errorPrefix.c_str(), error.what());
   }
   ExitCleanUp(state);

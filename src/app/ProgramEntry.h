@@ -16,7 +16,9 @@ class Launcher;
 enum class EntryBody {
   // The main window's event loop (LauncherView::RunEventLoop) until the window closes.
   kEventLoop,
-  // One update sequence at once, for programs without a window.
+  // One update sequence at once, for programs without a window. The program directory's lock
+  // is taken (and the leftovers of interrupted runs swept) before the start-up; when another
+  // run holds it, nothing else happens and the outcome says alreadyRunning.
   kUpdateSequence,
 };
 

@@ -47,7 +47,8 @@ bool ReplaceLauncher(Launcher& launcher) {
            },
        .attempt = [&launcher](
                       bool useUpdateServer) { return DownloadLauncher(launcher, useUpdateServer); },
-       .showUpdateSource = true});
+       .showUpdateSource = true,
+       .failure = ErrorStatus::esCouldNotDownloadNewExe});
   if (downloaded) {
     Restart(launcher);
     return true;

@@ -75,6 +75,16 @@ int ReadCount(const Settings& settings, std::string_view key) {
   }
 }
 
+// A download that failed on this machine, not on the network, says why: the lines alone would
+// send the player to the firewall.
+void AddInstallFailure(const LauncherState& state, std::vector<std::string>& lines) {
+  const bool downloadStep = state.ErrorStatus == ErrorStatus::esCouldNotDownloadNewFiles ||
+                            state.ErrorStatus == ErrorStatus::esCouldNotDownloadNewClientCode;
+  if (downloadStep && !state.InstallFailure.empty()) {
+    lines.push_back(std::string(kInstallFailurePrefix) + state.InstallFailure);
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> UpdateErrorLines(ErrorStatus status, bool succeededBefore, int failures) {
@@ -108,6 +118,7 @@ bool DisplayUpdateError(Launcher& launcher) {
     lines = UpdateErrorLines(status, succeededBefore, ReadCount(settings, keys->counter));
     const std::string& refusal = launcher.State().SignatureFailure;
     if (!refusal.empty()) lines.push_back(std::string(kRefusedDownload) + refusal);
+    AddInstallFailure(launcher.State(), lines);
     settings.WriteText("ERROR", "LAST_ERROR_STATUS", ErrorStatusName(status));
   }
   const UpdaterErrorResult result =

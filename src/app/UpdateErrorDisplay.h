@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ErrorStatus.h"
@@ -9,17 +10,23 @@ namespace vrh {
 
 class Launcher;
 
+// Added to the explanation of a failed download when the package arrived but could not be
+// stored on this machine, before the system's reason.
+inline constexpr std::string_view kInstallFailurePrefix =
+    "The update could not be saved on this computer: ";
+
 // The explanation of a failed update sequence: the lines for a status, whether its step has
 // ever succeeded on this machine (its success flag) and how often in a row it has now failed.
 // No lines for esNoError or a value outside the table.
 std::vector<std::string> UpdateErrorLines(ErrorStatus status, bool succeededBefore, int failures);
 
 // Records ErrorStatus as ERROR/LAST_ERROR_STATUS, shows the updater-error dialog with the
-// explanation read from the settings file and, when this run refused a download by its
-// signature, a last line saying why (LauncherState::SignatureFailure); each click on its check
-// box writes OPTIONS/DISABLE_ERROR_DISPLAY at once. Then on OK opens the full patch's address
-// and closes the main window, otherwise hands over to the game (Launcher::gameStarter). True
-// when the game was started.
+// explanation read from the settings file, then, when this run refused a download by its
+// signature, a line saying why (LauncherState::SignatureFailure) and, when a package that
+// arrived could not be stored, a line with the system's reason (LauncherState::InstallFailure);
+// each click on its check box writes OPTIONS/DISABLE_ERROR_DISPLAY at once. Then on OK opens the
+// full patch's address and closes the main window, otherwise hands over to the game
+// (Launcher::gameStarter). True when the game was started.
 bool DisplayUpdateError(Launcher& launcher);
 
 // The full patch the updater-error dialog offers: the web site's updates folder + "patch.exe".

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "app/DownloadSources.h"
 #include "app/Launcher.h"
@@ -12,12 +14,14 @@
 #include "app/StepRecords.h"
 #include "app/UpdateErrorDisplay.h"
 #include "app/WorkerWait.h"
+#include "core/Leftovers.h"
 #include "core/VersionFile.h"
 #include "net/CGetCurrentFileVersion.h"
 #include "net/CGetLatestClassVersionThread.h"
 #include "net/CGetLatestVersionThread.h"
 #include "net/CPingThread.h"
 #include "net/CRequestECDFileThread.h"
+#include "platform/DirectoryLock.h"
 
 namespace vrh {
 namespace {
@@ -48,8 +52,23 @@ UpdateSequence::UpdateSequence(Launcher& launcher)
       m_settings(launcher.GetSettings()),
       m_display(launcher.Display()) {}
 
-// A run starts with no error: a later run in the same process must not show an earlier one's.
 UpdateOutcome UpdateSequence::Run() {
+  const std::optional<DirectoryLock> lock = DirectoryLock::TryLock(m_launcher.Paths().Dir());
+  if (!lock) {
+    m_launcher.Messages().ShowMessage(std::string(kUpdateAlreadyRunningText));
+    m_launcher.Window().SetPlayGameEnabled(true);
+    return {.status = m_state.ErrorStatus,
+            .gameStarted = false,
+            .launcherReplaced = false,
+            .alreadyRunning = true};
+  }
+  SweepLeftovers(m_launcher.Paths());
+  return RunHoldingLock();
+}
+
+// A run starts with no error: a later run in the same process must not show an earlier one's.
+UpdateOutcome UpdateSequence::RunHoldingLock() {
+  m_state.InstallFailure.clear();
   m_state.UpdateFailed = false;
   m_state.ErrorStatus = ErrorStatus::esNoError;
   m_state.SignatureFailure.clear();
@@ -57,7 +76,10 @@ UpdateOutcome UpdateSequence::Run() {
   m_currentUpdate = 1;
   m_updateCount = 0;
   if (!Failed() && ReplaceLauncherIfNewer()) {
-    return {.status = m_state.ErrorStatus, .gameStarted = false, .launcherReplaced = true};
+    return {.status = m_state.ErrorStatus,
+            .gameStarted = false,
+            .launcherReplaced = true,
+            .alreadyRunning = false};
   }
   if (!Failed()) QueryClientCodeVersion();
   if (!Failed()) QueryDataVersion();
@@ -67,7 +89,10 @@ UpdateOutcome UpdateSequence::Run() {
   CloseDisplay();
   RecordInstalledVersions();
   const bool gameStarted = End();
-  return {.status = m_state.ErrorStatus, .gameStarted = gameStarted, .launcherReplaced = false};
+  return {.status = m_state.ErrorStatus,
+          .gameStarted = gameStarted,
+          .launcherReplaced = false,
+          .alreadyRunning = false};
 }
 
 bool UpdateSequence::Failed() const {
@@ -132,7 +157,8 @@ void UpdateSequence::FetchDataPatches() {
                                                  FetchDataPass(useUpdateServer);
                                                  return !Failed();
                                                },
-                                           .showUpdateSource = true});
+                                           .showUpdateSource = true,
+                                           .failure = ErrorStatus::esCouldNotDownloadNewFiles});
   if (!installed) {
     RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotDownloadNewFiles);
     m_display.EndDownloadDisplay(kDataPatchesFailed);
@@ -163,7 +189,8 @@ void UpdateSequence::FetchClientCode() {
            [this, &name](bool useUpdateServer) {
              return FetchPackage(name, m_state.LatestClientVersion, useUpdateServer);
            },
-       .showUpdateSource = false});
+       .showUpdateSource = false,
+       .failure = ErrorStatus::esCouldNotDownloadNewClientCode});
   if (!installed) {
     RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotDownloadNewClientCode);
     return;

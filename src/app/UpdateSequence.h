@@ -16,6 +16,9 @@ class Settings;
 inline constexpr std::string_view kDataPatchTitle = "Downloading latest client artwork, sound, etc";
 inline constexpr std::string_view kClientCodeTitle = "Downloading latest client code";
 inline constexpr std::string_view kNewsQuestion = "Would you like to view the latest update news?";
+inline constexpr std::string_view kUpdateAlreadyRunningText =
+    "Another copy of the launcher is updating this game right now. Please wait until it has "
+    "finished, then press Play Game again.";
 
 // How a run of the update sequence ended.
 struct UpdateOutcome {
@@ -24,6 +27,8 @@ struct UpdateOutcome {
   bool gameStarted = false;
   // The patch swapper was started to put a newer launcher in place.
   bool launcherReplaced = false;
+  // Another run held the program directory: this one touched nothing.
+  bool alreadyRunning = false;
 };
 
 // One run of the update sequence (the handler of the main window's update timer): pings the
@@ -32,12 +37,18 @@ struct UpdateOutcome {
 // from the web server, then from the update server), offers the update news, records the
 // outcome in the settings file, and ends in DisplayUpdateError or the game. A failed step sets
 // ErrorStatus and skips the network steps after it. A settings or version-file write that fails
-// throws out of Run, which then stops where it was.
+// throws out of Run, which then stops where it was. One run at a time per program directory: a
+// run holds the directory's lock (DirectoryLock) from start to end.
 class UpdateSequence {
  public:
   explicit UpdateSequence(Launcher& launcher);
 
+  // Takes the program directory's lock and sweeps the leftovers of interrupted runs first; when
+  // another run holds the lock, tells the player, enables Play Game again and ends.
   UpdateOutcome Run();
+  // The run for a caller that holds the lock already and has swept (RunLauncher does both
+  // before the start-up of a program without a window).
+  UpdateOutcome RunHoldingLock();
 
  private:
   bool Failed() const;

@@ -1,7 +1,9 @@
 #include "core/ByteSource.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "core/Errors.h"
 #include "core/LittleEndian.h"
@@ -50,7 +52,8 @@ int ByteSource::ReadString(std::string& value) {
 void ByteSource::CopyBytes(size_t n, std::FILE* out) {
   ForEachView(n, [out](std::span<const uint8_t> view) {
     if (out && std::fwrite(view.data(), 1, view.size(), out) != view.size()) {
-      throw FileCreateError("cannot write file content");
+      throw FileCreateError("cannot write file content: " +
+                            std::generic_category().message(errno));
     }
   });
 }

@@ -21,8 +21,8 @@ using packed_tree::FileHeader;
 // A skipped file's names are checked too, so that a refused name fails the walk whether or not
 // its content is written. (Resolve checks the names of a file that is written.)
 void CheckNames(const FileHeader& file) {
-  PackagePath::CheckRelative(file.directory);
-  PackagePath::CheckRelative(file.name);
+  PackagePath::CheckName(file.directory);
+  PackagePath::CheckName(file.name);
 }
 
 void WriteFile(ByteSource& source, PackagePath& paths, std::string_view root,
@@ -44,8 +44,23 @@ packed_tree::OnDirectory CreateRecordDirectory(PackagePath& paths, std::string_v
 std::string CDirectory::ExtractPackage(ByteSource& source, const std::filesystem::path& baseDir) {
   std::string root;
   source.ReadString(root);
-  PackagePath::CheckRelative(root);
+  PackagePath::CheckName(root);
   ExtractTree(source, baseDir, root);
+  return root;
+}
+
+std::string CDirectory::VerifyPackage(ByteSource& source) {
+  std::string root;
+  source.ReadString(root);
+  PackagePath::CheckName(root);
+  packed_tree::Walk(
+      source, [&root](const std::string& name) { PackagePath::CheckName(root + name); },
+      [&](const FileHeader& file, bool) {
+        CheckNames(file);
+        PackagePath::CheckName(root + file.directory + file.name);
+        source.Skip(file.size);
+        return AfterFile::kNextFile;
+      });
   return root;
 }
 

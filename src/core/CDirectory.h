@@ -34,6 +34,10 @@ class CDirectory {
   // Reads the root string, refuses it unless relative, then ExtractTree. Returns the root.
   std::string ExtractPackage(ByteSource& source, const std::filesystem::path& baseDir);
 
+  // Reads a whole package as ExtractPackage does, checking every name, and writes nothing.
+  // Returns the root; throws what ExtractPackage would for names or data.
+  static std::string VerifyPackage(ByteSource& source);
+
   // Writes the tree of the directory record at the stream's position under baseDir + root.
   // Directories are created one level at a time (the root when missing, then each record's
   // directory); a failed creation is not reported, the files below it then fail.

@@ -60,12 +60,12 @@ class DeploymentFile {
     value = parsed;
   }
 
-  // A path below the program directory: relative, without "..".
+  // A path below the program directory: relative, without "..", each part a name Windows takes.
   void RelativePath(const char* key, std::string& value) const {
     const std::optional<std::string> found = m_profile.Lookup(Deployment::kSection, key);
     if (!found) return;
     try {
-      if (!found->empty()) PackagePath::CheckRelative(*found);
+      if (!found->empty()) PackagePath::CheckName(*found);
     } catch (const UnsafePathError&) {
       throw DeploymentError(m_path.string() + ": " + key +
                             " must name a file inside the program directory, not '" + *found +

@@ -29,7 +29,8 @@ class PackError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The settings file could not be written; the message is "Unable to write to <path>".
+// The settings file could not be written; the message is "Unable to write to <path>", followed
+// by the system's reason (": No space left on device") when there is one.
 class SettingsWriteError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -34,7 +34,8 @@ std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
 }
 
 void WriteFileAtomically(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  FileReplacement file(path);
+  FileReplacement file(path,
+                       {.temporaryStem = {}, .keepLinks = true, .rewriteInPlaceWhenNeeded = true});
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
     ThrowErrno("cannot write", path);
   }

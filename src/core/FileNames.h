@@ -18,6 +18,10 @@ std::string ToUpperAscii(std::string_view name);
 // True when a and b are equal with ASCII letters compared without regard to case.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 
+// The name fit for a terminal or a log: control characters (below 0x20, and 0x7f) are shown as
+// \xNN, so that a name cannot move the cursor or change the terminal.
+std::string EscapeControls(std::string_view name);
+
 // The entry of dir whose name equals name without regard to case: the exact spelling when it
 // exists, otherwise the first match in name order. When nothing matches, dir / name, the
 // spelling a new file gets.

@@ -37,6 +37,10 @@ struct LauncherState {
   // The package a fetch worker takes.
   std::string RequestName;
   int32_t RequestVersion = 0;
+  // Why the last package that arrived could not be stored on this machine (the system's reason:
+  // no space, a read-only disk, no permission); empty when no package failed that way in this
+  // update sequence.
+  std::string InstallFailure;
 
   // Why a worker last refused a file by its signature (deployments with PUBLIC_KEY); empty
   // when none was refused.

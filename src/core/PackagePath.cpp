@@ -1,5 +1,6 @@
 #include "core/PackagePath.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -7,6 +8,7 @@
 
 #include "core/Errors.h"
 #include "core/FileNames.h"
+#include "core/PackedTree.h"
 #include "platform/PackageNames.h"
 
 namespace vrh {
@@ -34,6 +36,31 @@ std::vector<std::string> SplitParts(std::string_view name) {
   return parts;
 }
 
+bool IsRefusedCharacter(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7f || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+}
+
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device on Windows whatever follows the first
+// dot, and whatever letter case they are in.
+bool IsDeviceName(std::string_view part) {
+  std::string stem = ToUpperAscii(part.substr(0, part.find('.')));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
+void CheckPart(std::string_view name, const std::string& part) {
+  const auto refuse = [name](const char* why) {
+    throw UnsafePathError(std::string(why) + " in package path: " + EscapeControls(name));
+  };
+  if (part == "..") refuse("\"..\"");
+  if (std::ranges::any_of(part, IsRefusedCharacter)) refuse("a character Windows refuses");
+  if (part.back() == '.' || part.back() == ' ') refuse("a trailing dot or blank");
+  if (IsDeviceName(part)) refuse("a device name");
+}
+
 }  // namespace
 
 // Listings are keyed by path text, so the base must be spelled the way parent_path() spells
@@ -42,23 +69,30 @@ PackagePath::PackagePath(const std::filesystem::path& base) : m_base(base.lexica
   if (!m_base.has_filename() && m_base.has_relative_path()) m_base = m_base.parent_path();
 }
 
-void PackagePath::CheckRelative(std::string_view name) {
+void PackagePath::CheckName(std::string_view name) {
   const bool absolute = (!name.empty() && IsSeparator(name[0])) ||
                         (name.size() >= 2 && IsAsciiLetter(name[0]) && name[1] == ':');
-  if (absolute) throw UnsafePathError("absolute path in package: " + std::string(name));
-  for (const std::string& part : SplitParts(name)) {
-    if (part == "..") throw UnsafePathError("\"..\" in package path: " + std::string(name));
+  if (absolute) throw UnsafePathError("absolute path in package: " + EscapeControls(name));
+  if (name.size() > packed_tree::kMaxPathLength) {
+    throw UnsafePathError("package path longer than " +
+                          std::to_string(packed_tree::kMaxPathLength) + " bytes");
   }
+  const std::vector<std::string> parts = SplitParts(name);
+  if (parts.size() > packed_tree::kMaxDepth) {
+    throw UnsafePathError("package path deeper than " + std::to_string(packed_tree::kMaxDepth) +
+                          " levels");
+  }
+  for (const std::string& part : parts) CheckPart(name, part);
 }
 
 std::filesystem::path PackagePath::Resolve(std::initializer_list<std::string_view> names) {
   std::string joined;
   for (const std::string_view name : names) {
-    CheckRelative(name);
+    CheckName(name);
     joined += name;
   }
   // Checked names can still meet at a seam: "." + ".\" is "..\".
-  CheckRelative(joined);
+  CheckName(joined);
   std::filesystem::path real = m_base;
   for (const std::string& part : SplitParts(joined)) real /= PathFromPackageName(Match(real, part));
   return real;

@@ -21,12 +21,16 @@ class PackagePath {
  public:
   explicit PackagePath(const std::filesystem::path& base);
 
-  // UnsafePathError unless name is relative (no leading separator or drive letter) and has no
-  // ".." part.
-  static void CheckRelative(std::string_view name);
+  // UnsafePathError unless name is relative (no leading separator or drive letter), has no ".."
+  // part, stays within packed_tree::kMaxDepth parts and kMaxPathLength bytes, and every part is
+  // a name Windows accepts: no control character, none of <>:"|?*, no trailing dot or blank,
+  // no device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with or without an extension).
+  // The installations this feeds are Windows ones too, so a name that could not exist there
+  // never reaches the disk here either.
+  static void CheckName(std::string_view name);
 
   // The real path of the concatenated names. Each name, and their concatenation, is checked
-  // with CheckRelative first, so nothing is created for a refused name.
+  // with CheckName first, so nothing is created for a refused name.
   std::filesystem::path Resolve(std::initializer_list<std::string_view> names);
 
   // Creates the last level of path when it is missing; a failure is not reported (a file

@@ -1,6 +1,7 @@
 #include "core/PackedTree.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/Errors.h"
@@ -31,6 +32,10 @@ void Walk(ByteSource& source, const OnDirectory& onDirectory, const OnFile& onFi
   const auto openRecord = [&] {
     std::string name;
     source.ReadString(name);
+    if (nestedLeft.size() >= kMaxDepth) {
+      throw UnsafePathError("directories nested deeper than " + std::to_string(kMaxDepth) +
+                            " levels in package");
+    }
     onDirectory(name);
     nestedLeft.push_back(ReadInt32(source));
   };

@@ -34,6 +34,12 @@ namespace packed_tree {
 
 inline constexpr char kSeparator = '\\';
 
+// Limits no real package comes near (Windows' own path limit is 260 characters), so that a
+// hostile package cannot nest directories until the file system gives up: directory records
+// nest at most kMaxDepth deep, and a path has at most kMaxDepth parts and kMaxPathLength bytes.
+inline constexpr size_t kMaxDepth = 64;
+inline constexpr size_t kMaxPathLength = 1024;
+
 struct FileHeader {
   std::string directory;
   std::string name;
@@ -50,7 +56,8 @@ using OnFile = std::function<AfterFile(const FileHeader& file, bool lastInRecord
 
 // Reads the directory record at the stream's position, with all its nested records, in stream
 // order. Iterative, so the nesting depth is bounded by the package's size, not by the call
-// stack. ReadError when the data runs out inside a record.
+// stack. ReadError when the data runs out inside a record, UnsafePathError when records nest
+// deeper than kMaxDepth.
 void Walk(ByteSource& source, const OnDirectory& onDirectory, const OnFile& onFile);
 
 }  // namespace packed_tree

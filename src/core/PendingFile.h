@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "core/ByteSource.h"
 #include "platform/FileReplacement.h"
@@ -15,6 +16,9 @@ namespace vrh {
 // An existing target's permissions carry over. FileCreateError names the target on failure.
 class PendingFile {
  public:
+  // The temporary file's name is this prefix and six random characters.
+  static constexpr std::string_view kTemporaryPrefix = ".vrh-part";
+
   explicit PendingFile(std::filesystem::path target);
 
   std::FILE* get() const { return m_file->Stream(); }

@@ -86,6 +86,9 @@ void Settings::WriteText(std::string_view section, std::string_view key, std::st
     }
     profile.Set(section, key, value);
     WriteFileAtomically(m_path, AsBytes(profile.Text()));
+  } catch (const std::system_error& error) {
+    throw SettingsWriteError("Unable to write to " + m_path.string() + ": " +
+                             error.code().message());
   } catch (const std::exception&) {
     throw SettingsWriteError("Unable to write to " + m_path.string());
   }

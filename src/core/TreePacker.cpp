@@ -32,7 +32,7 @@ int32_t ToInt32(uintmax_t value, const std::string& what, const std::filesystem:
 void CheckName(const std::string& name, const std::filesystem::path& path) {
   if (name.find(packed_tree::kSeparator) != std::string::npos) Refuse("name contains '\\'", path);
   try {
-    PackagePath::CheckRelative(name);
+    PackagePath::CheckName(name);
   } catch (const UnsafePathError&) {
     Refuse("name would unpack as an absolute path", path);
   }
@@ -82,7 +82,7 @@ void TreePacker::Pack(const std::filesystem::path& dir, std::string_view root) {
     Refuse("the root must be empty or end with '\\'", std::string(root));
   }
   try {
-    PackagePath::CheckRelative(root);
+    PackagePath::CheckName(root);
   } catch (const UnsafePathError&) {
     Refuse("the root must be a relative path", std::string(root));
   }

@@ -41,11 +41,11 @@ void BodyBuffer::Append(std::span<const uint8_t> bytes) {
   m_size += static_cast<int64_t>(bytes.size());
 }
 
-void BodyBuffer::Rewind() {
-  m_readOffset = 0;
+void BodyBuffer::Rewind(int64_t offset) {
+  m_readOffset = std::clamp<int64_t>(offset, 0, m_size);
   if (m_file) {
     m_bytes.clear();
-    m_windowOffset = 0;
+    m_windowOffset = m_readOffset;
   }
 }
 

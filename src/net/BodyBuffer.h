@@ -32,8 +32,8 @@ class BodyBuffer : public ByteSource {
   void Append(std::span<const uint8_t> bytes);
   int64_t Size() const { return m_size; }
 
-  // Starts reading at the first byte; call after the last Append.
-  void Rewind();
+  // Starts reading at byte offset (0: the first); call after the last Append.
+  void Rewind(int64_t offset = 0);
   // Bytes not yet consumed, and the offset of the next one.
   int64_t Remaining() const { return m_size - m_readOffset; }
   int64_t Offset() const { return m_readOffset; }

@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/PendingFile.h"
 #include "core/ProgramPaths.h"
+#include "core/StagedPatch.h"
 #include "core/UnscramblingSource.h"
 #include "core/UpdateProtocol.h"
 #include "net/PublishedSignature.h"
@@ -58,15 +59,29 @@ void CRequestECDFileThread::FetchFromUpdateServer() {
   Install(body, size, clientCode);
 }
 
-void CRequestECDFileThread::Install(ByteSource& package, size_t size, bool clientCode) {
+void CRequestECDFileThread::Install(BodyBuffer& body, size_t size, bool clientCode) {
+  try {
+    Store(body, size, clientCode);
+  } catch (const FileCreateError& error) {
+    m_state.InstallFailure = error.what();
+    throw;
+  }
+}
+
+void CRequestECDFileThread::Store(BodyBuffer& body, size_t size, bool clientCode) {
   if (clientCode) {
-    WriteFileFrom(package, size,
-                  ProgramPaths(m_state.ProgramDir, m_state.ShortName).ClientCodeFile());
+    const int64_t start = body.Offset();
+    UnscramblingSource plain(body, size);
+    CDirectory::VerifyPackage(plain);
+    body.Rewind(start);
+    WriteFileFrom(body, size, ProgramPaths(m_state.ProgramDir, m_state.ShortName).ClientCodeFile());
     return;
   }
-  UnscramblingSource plain(package, size);
+  StagedPatch staged(m_state.ProgramDir);
+  UnscramblingSource plain(body, size);
   m_directory.Clear();
-  m_directory.ExtractPackage(plain, m_state.ProgramDir);
+  m_directory.ExtractPackage(plain, staged.Dir());
+  staged.Install();
 }
 
 }  // namespace vrh

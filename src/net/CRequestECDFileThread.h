@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "core/ByteSource.h"
 #include "core/CDirectory.h"
+#include "net/BodyBuffer.h"
 #include "net/FetchFields.h"
 #include "net/PublishedSignature.h"
 #include "net/UpdateServerWorker.h"
@@ -17,9 +17,11 @@ namespace vrh {
 // (RequestName + version + ".ecd") or with command 2 from the update server. Client code is
 // stored still scrambled as the program directory's ShortName + "c.ecd"; a data patch is
 // unscrambled and unpacked below the program directory. The whole package arrives before
-// anything is written, and a failed transfer writes nothing; the client-code file is replaced
-// only once complete. With trusted keys in the deployment, the package's signature is fetched
-// from the same source and checked before anything is written (PublishedSignature).
+// anything is written, and a failed transfer writes nothing. With trusted keys in the
+// deployment, the package's signature is fetched from the same source and checked first
+// (PublishedSignature); then Install reads the package whole before anything installed changes:
+// client code is unscrambled and walked, a data patch is unpacked aside (StagedPatch) and then
+// moved into place.
 class CRequestECDFileThread final : public UpdateServerWorker, public FetchFields {
  public:
   CRequestECDFileThread(LauncherState& state, CDirectory& directory, std::string host, int port)
@@ -33,8 +35,11 @@ class CRequestECDFileThread final : public UpdateServerWorker, public FetchField
   std::string PublishedName() const;
   void FetchOverHttp();
   void FetchFromUpdateServer();
-  // The next size bytes of package are the scrambled package.
-  void Install(ByteSource& package, size_t size, bool clientCode);
+  // The package has arrived whole: the next size bytes of body, still scrambled. The one place
+  // where a received package becomes installed. A failure to store it on this machine is kept
+  // in InstallFailure.
+  void Install(BodyBuffer& body, size_t size, bool clientCode);
+  void Store(BodyBuffer& body, size_t size, bool clientCode);
 
   CDirectory& m_directory;
 };

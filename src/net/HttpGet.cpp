@@ -91,7 +91,19 @@ int OnProgress(void* transfer, curl_off_t total, curl_off_t received, curl_off_t
   return static_cast<Transfer*>(transfer)->Progress(total, received);
 }
 
-void Configure(CURL* curl, const std::string& url, Transfer& transfer) {
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+// A package is taken byte for byte as it lies on the server: no content encoding is asked for,
+// and libcurl decodes none.
+HeaderList RequestHeaders() {
+  return HeaderList(curl_slist_append(nullptr, "Accept-Encoding: identity"));
+}
+
+void Configure(CURL* curl, const std::string& url, Transfer& transfer, curl_slist* headers) {
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -112,7 +124,8 @@ BodyBuffer HttpGet(const std::string& url, const TransferOptions& options) {
   const CurlHandle curl(curl_easy_init());
   if (!curl) throw NetError("cannot start an HTTP transfer");
   Transfer transfer(options);
-  Configure(curl.get(), url, transfer);
+  const HeaderList headers = RequestHeaders();
+  Configure(curl.get(), url, transfer, headers.get());
   const CURLcode result = curl_easy_perform(curl.get());
   if (transfer.failure) std::rethrow_exception(transfer.failure);
   if (transfer.stalled) throw NetError("no data from " + url + " within the time-out");

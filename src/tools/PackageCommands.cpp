@@ -18,6 +18,7 @@
 #include "core/PackedTree.h"
 #include "core/PendingFile.h"
 #include "core/ScramblingWriter.h"
+#include "core/StagedPatch.h"
 #include "core/TreePacker.h"
 #include "core/UnscramblingSource.h"
 
@@ -95,7 +96,9 @@ void Pack(const fs::path& source, const std::string& root, const fs::path& outpu
 void Unpack(const fs::path& file, const fs::path& destination) {
   PackageReader package(file);
   fs::create_directories(destination);
-  const std::string root = CDirectory().ExtractPackage(package.Plain(), destination);
+  StagedPatch staged(destination);
+  const std::string root = CDirectory().ExtractPackage(package.Plain(), staged.Dir());
+  staged.Install();
   std::cout << "unpacked " << file.string() << " into " << destination.string() << " (root '"
             << root << "')\n";
 }
@@ -115,7 +118,7 @@ void List(const fs::path& packageFile) {
   ByteSource& package = reader.Plain();
   std::string root;
   package.ReadString(root);
-  std::cout << "root '" << root << "'\n";
+  std::cout << "root '" << EscapeControls(root) << "'\n";
   size_t directories = 0;
   size_t files = 0;
   size_t bytes = 0;
@@ -123,14 +126,14 @@ void List(const fs::path& packageFile) {
       package,
       [&](const std::string& name) {
         ++directories;
-        const std::string path = root + name;
+        const std::string path = EscapeControls(root + name);
         std::printf("%-5s %12s  %s\n", "dir", "", path.empty() ? "(root)" : path.c_str());
       },
       [&](const packed_tree::FileHeader& header, bool) {
         ++files;
         bytes += header.size;
-        std::printf("%-5s %12zu  %s%s%s\n", "file", header.size, root.c_str(),
-                    header.directory.c_str(), header.name.c_str());
+        std::printf("%-5s %12zu  %s\n", "file", header.size,
+                    EscapeControls(root + header.directory + header.name).c_str());
         package.Skip(header.size);
         return packed_tree::AfterFile::kNextFile;
       });

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/FileNames.h"
 #include "core/HostPort.h"
 #include "core/LauncherState.h"
 #include "net/CPingGameServerThread.h"
@@ -39,7 +40,7 @@ void Ping(const std::string& target, int timeoutMs) {
   }
   std::cout << "players online: " << state.PlayersOnline << "\n"
             << "news mode: " << state.NewsMode << "\n"
-            << "news caption: " << state.NewsCaption << "\n";
+            << "news caption: " << EscapeControls(state.NewsCaption) << "\n";
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ int Update(const UpdateOptions& options) {
       .body = EntryBody::kUpdateSequence, .gameStarter = {}, .errorPrefix = "vrhtool: "};
   if (options.noLaunch) entry.gameStarter = AnnounceGame;
   const UpdateOutcome outcome = RunLauncher(state, view, entry).update;
+  if (outcome.alreadyRunning) return kUpdateAlreadyRunning;
   if (outcome.status != ErrorStatus::esNoError) return static_cast<int>(outcome.status);
   return outcome.gameStarted || outcome.launcherReplaced ? 0 : kGameNotStarted;
 }
@@ -52,7 +53,8 @@ void AddUpdateCommand(CLI::App& app) {
       "update",
       "Bring a program directory up to date as the launcher's Play Game does, then start the "
       "game. Exit status: 0 when the game starts (or would), 1-5 the update step that failed "
-      "(the launcher's ErrorStatus), 6 when the game could not be started.");
+      "(the launcher's ErrorStatus), 6 when the game could not be started, 7 when another update "
+      "of the program directory was running.");
   update->add_option("PROGRAM_DIR", options->programDir, "The launcher's program directory")
       ->required()
       ->check(CLI::ExistingDirectory);

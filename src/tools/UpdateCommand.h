@@ -9,6 +9,9 @@ namespace vrh::tools {
 // The exit status of "update" when no update step failed but the game could not be started
 // (or the run stopped on an error); update steps that fail exit with their ErrorStatus, 1 to 5.
 inline constexpr int kGameNotStarted = 6;
+// The exit status of "update" when another update of the same program directory was running:
+// this one changed nothing.
+inline constexpr int kUpdateAlreadyRunning = 7;
 
 // Adds "update PROGRAM_DIR [--yes | --no] [--no-launch] [--download-patch]": the launcher's
 // start-up and update sequence on a program directory, on the terminal.

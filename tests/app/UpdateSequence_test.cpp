@@ -15,6 +15,7 @@
 #include "app/VersionedProgram.h"
 #include "core/FileNames.h"
 #include "core/Signature.h"
+#include "platform/DirectoryLock.h"
 #include "platform/TestPrograms.h"
 #include "server/ReferenceServer.h"
 #include "support/ScriptedPeer.h"
@@ -167,6 +168,23 @@ void Check(Rig& rig, const Expected& expected) {
   EXPECT_EQ(ReadFile(program.dir / "vrh.dat"), ScriptedUpdateServer::Int(expected.data));
   EXPECT_EQ(ReadFile(ResolveNoCase(program.dir.path(), "VRHC.dat")),
             ScriptedUpdateServer::Int(expected.client));
+}
+
+TEST(UpdateSequenceTest, AnotherRunHoldingTheProgramDirectoryMeansThisOneTouchesNothing) {
+  Rig rig;
+  rig.PublishPatches(rig.webRepo, 1, 1);
+  rig.PublishPatches(rig.updateRepo, 1, 1);
+  Launcher& launcher = rig.Start(std::nullopt);
+  const auto before = test::Snapshot(rig.program->dir.path());
+  const std::optional<DirectoryLock> other = DirectoryLock::TryLock(rig.program->dir.path());
+  ASSERT_TRUE(other);
+
+  EXPECT_TRUE(UpdateSequence(launcher).Run().alreadyRunning);
+
+  EXPECT_EQ(rig.program->view.calls,
+            (Calls{"ShowMessage(" + std::string(kUpdateAlreadyRunningText) + ")",
+                   "SetPlayGameEnabled(true)"}));
+  EXPECT_EQ(test::Snapshot(rig.program->dir.path()), before);
 }
 
 TEST(UpdateSequenceTest, UpdateServerUnreachable) {

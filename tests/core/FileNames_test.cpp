@@ -61,5 +61,11 @@ TEST(ProgramPathsTest, BuildsEveryNameFromTheShortName) {
   ExpectSameFile(paths.ErrorLog(), dir / "log" / "BetaErrorLog.OUT");
 }
 
+TEST(FileNamesTest, EscapesControlCharactersForTheTerminal) {
+  EXPECT_EQ(EscapeControls("art\\x.jpg"), "art\\x.jpg");
+  EXPECT_EQ(EscapeControls("a\x1b[2Jb\r\n\x7f\x01"), "a\\x1b[2Jb\\x0d\\x0a\\x7f\\x01");
+  EXPECT_EQ(EscapeControls("caf\xc3\xa9"), "caf\xc3\xa9");  // UTF-8 passes
+}
+
 }  // namespace
 }  // namespace vrh

@@ -69,18 +69,20 @@ TEST(SettingsTest, ReadsAtMost2047CharactersOfAValue) {
   EXPECT_NE(test::ReadFile(dir / "vrh.cfg").find(std::string(1000, 'b')), std::string::npos);
 }
 
-TEST(SettingsTest, FailedWritesNameTheFullPath) {
+TEST(SettingsTest, FailedWritesNameTheFullPathAndTheCause) {
   test::TempDir dir;
   std::filesystem::create_directory(dir / "folder.cfg");
   struct Case {
     std::filesystem::path path;
     std::filesystem::path reported;
+    std::string cause;
   };
   const Case cases[] = {
-      {dir / "missing" / "vrh.cfg", dir / "missing" / "vrh.cfg"},
-      {dir / "folder.cfg", dir / "folder.cfg"},
+      {dir / "missing" / "vrh.cfg", dir / "missing" / "vrh.cfg", "No such file or directory"},
+      {dir / "folder.cfg", dir / "folder.cfg", "Is a directory"},
       {"no-such-folder/vrh.cfg",
-       (std::filesystem::current_path() / "no-such-folder/vrh.cfg").make_preferred()},
+       (std::filesystem::current_path() / "no-such-folder/vrh.cfg").make_preferred(),
+       "No such file or directory"},
   };
   for (const Case& c : cases) {
     Settings settings(c.path);
@@ -88,7 +90,8 @@ TEST(SettingsTest, FailedWritesNameTheFullPath) {
       settings.WriteText("AUI", "CAN_PING", "TRUE");
       ADD_FAILURE() << "no error for " << c.path;
     } catch (const SettingsWriteError& error) {
-      EXPECT_EQ(std::string(error.what()), "Unable to write to " + c.reported.string());
+      EXPECT_EQ(std::string(error.what()),
+                "Unable to write to " + c.reported.string() + ": " + c.cause);
     }
   }
   EXPECT_EQ(FileNamesIn(dir.path()), std::vector<std::string>{"folder.cfg"});

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -48,9 +49,12 @@ class WebPeer {
   std::string baseUrl() const { return BaseUrl(m_peer.port()); }
   // "GET /updates/... HTTP/1.1" of the first request.
   std::string requestLine() {
+    const std::string head = requestHead();
+    return head.substr(0, head.find("\r\n"));
+  }
+  std::string requestHead() {
     const Bytes head = m_peer.receivedBy(0);
-    const std::string text(head.begin(), head.end());
-    return text.substr(0, text.find("\r\n"));
+    return {head.begin(), head.end()};
   }
 
  private:
@@ -70,19 +74,24 @@ struct Installation {
   }
 };
 
-// A data patch that unpacks to data/readme.txt.
-std::string DataPatch() {
+// A package holding one file below root.
+std::string Package(std::string_view root, std::string_view name, std::string_view content) {
   CStream plain;
-  plain.WriteString("data\\");
+  plain.WriteString(root);
   plain.WriteString("");  // the root's record: no sub-records, one file
   plain.WriteInt(0);
   plain.WriteInt(1);
   plain.WriteString("");
-  plain.WriteString("readme.txt");
-  plain.WriteInt(5);
-  plain.Write("hello", 5);
+  plain.WriteString(name);
+  plain.WriteInt(static_cast<int32_t>(content.size()));
+  plain.Write(content.data(), content.size());
   plain.Scramble();
   return std::string(plain.Bytes().begin(), plain.Bytes().end());
+}
+
+// A data patch that unpacks to data/readme.txt.
+std::string DataPatch() {
+  return Package("data\\", "readme.txt", "hello");
 }
 
 // A command-2 reply carrying the package under the given file name.
@@ -240,6 +249,7 @@ TEST(DownloadWebFile, EmptyBodyGivesAnEmptyLauncherFileWhateverTheNamesCase) {
   EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
   EXPECT_EQ(worker.HttpResult, CDownloadWebFileThread::kHttpSuccess);
   EXPECT_EQ(web.requestLine(), "GET /updates/VRH.exe HTTP/1.1");
+  EXPECT_NE(web.requestHead().find("\r\nAccept-Encoding: identity\r\n"), std::string::npos);
   EXPECT_EQ(in.names(), std::vector<std::string>{"VRH"});
   EXPECT_EQ(ReadFile(in.dir / "VRH"), "");
 }
@@ -263,8 +273,9 @@ class HttpFetchProgress : public testing::TestWithParam<Transport> {};
 
 TEST_P(HttpFetchProgress, CountersMoveDuringALargeTransfer) {
   constexpr size_t kSize = BodyBuffer::kMemoryLimit * 3 / 2;
-  std::string package(kSize, '\0');
-  for (size_t i = 0; i < kSize; ++i) package[i] = static_cast<char>(i * 7 + i / 4096);
+  std::string content(kSize, '\0');
+  for (size_t i = 0; i < kSize; ++i) content[i] = static_cast<char>(i * 7 + i / 4096);
+  const std::string package = Package("MainClass\\", "big.bin", content);
   const bool http = GetParam() == Transport::kHttp;
   const Bytes whole =
       http ? Text(HttpResponse("200 OK", package)) : PackageFrame("vrhc3.ecd", package);

@@ -5,9 +5,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "core/CStream.h"
 #include "core/Signature.h"
@@ -15,6 +23,7 @@
 #include "support/ChildProcess.h"
 #include "support/FreePort.h"
 #include "support/RunProcess.h"
+#include "support/ScriptedPeer.h"
 #include "support/TempDir.h"
 
 namespace vrh {
@@ -156,6 +165,296 @@ TEST(UpdateCommandTest, AStoppedServerExitsOneWithTheExplanation) {
             std::string::npos)
       << result.output;
   EXPECT_NE(test::ReadFile(program / "vrh.cfg").find("NUM_FAILED_PINGS=1"), std::string::npos);
+}
+
+// Serves the files of a repository over HTTP as a web server would, one request at a time. The
+// request for the file named by Hold gets its head and half its bytes, and the rest only after
+// Release: a run can be caught in the middle of a download.
+class WebFolder {
+ public:
+  explicit WebFolder(std::filesystem::path repo)
+      : m_repo(std::move(repo)), m_peer([this](test::PeerConnection& c) { Serve(c); }) {}
+
+  std::string Host() const { return "127.0.0.1:" + std::to_string(m_peer.port()); }
+
+  // Header lines added to every answer ("Name: value\r\n" each).
+  std::string extraHeaders;
+
+  void Hold(const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    m_hold = name;
+    m_holding = false;
+  }
+  // True once a client is caught in the held download.
+  bool WaitUntilHolding() {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::seconds(30), [this] { return m_holding; });
+  }
+  void Release() {
+    std::lock_guard lock(m_mutex);
+    m_hold.clear();
+  }
+
+ private:
+  void Serve(test::PeerConnection& connection) {
+    const std::string head = connection.receiveHttpHead();
+    const size_t start = head.find("/updates/");
+    const size_t end = head.find(' ', start);
+    const std::filesystem::path file =
+        m_repo / (start == std::string::npos ? "" : head.substr(start + 9, end - start - 9));
+    if (!std::filesystem::is_regular_file(file)) {
+      connection.send("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+      return;
+    }
+    const std::string body = test::ReadFile(file);
+    connection.send("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                    "\r\n" + extraHeaders + "\r\n");
+    std::string_view rest = body;
+    std::unique_lock lock(m_mutex);
+    if (!m_hold.empty() && file.filename() == m_hold) {
+      const std::string held = m_hold;
+      connection.send(rest.substr(0, rest.size() / 2));
+      rest.remove_prefix(rest.size() / 2);
+      m_holding = true;
+      m_changed.notify_all();
+      lock.unlock();
+      connection.waitFor([&] {
+        std::lock_guard released(m_mutex);
+        return m_hold != held;
+      });
+    } else {
+      lock.unlock();
+    }
+    connection.send(rest);
+  }
+
+  std::filesystem::path m_repo;
+  std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::string m_hold;
+  bool m_holding = false;
+  test::ScriptedPeer m_peer;
+};
+
+// Three data patches of nested files and client code 2.
+struct Repository {
+  Repository() {
+    for (int v = 1; v <= 3; ++v) {
+      const TempDir tree;
+      const std::string n = std::to_string(v);
+      test::WriteFile(tree / ("art/set" + n + "/a.jpg"), "art " + n);
+      test::WriteFile(tree / "art/shared.txt", "shared as of " + n);
+      test::WriteFile(tree / ("sound" + n + ".wav"), std::string(3000 * v, 's'));
+      CStream stream;
+      TreePacker(stream).Pack(tree.path(), "");
+      stream.Scramble();
+      test::WriteFile(dir / ("vrh" + n + ".ecd"), {stream.Bytes().begin(), stream.Bytes().end()});
+    }
+    clientCode = Package("StartUp.class", "MainClass\\");
+    test::WriteFile(dir / "vrhc2.ecd", clientCode);
+  }
+
+  // What a program directory holds once fully updated from here, and nothing of ours left.
+  void ExpectInstalled(const TempDir& program) const {
+    EXPECT_EQ(test::ReadFile(program / "vrh.dat"), std::string("\x03\0\0\0", 4));
+    EXPECT_EQ(test::ReadFile(program / "vrhc.dat"), std::string("\x02\0\0\0", 4));
+    EXPECT_EQ(test::ReadFile(program / "vrhc.ecd"), clientCode);
+    for (int v = 1; v <= 3; ++v) {
+      const std::string n = std::to_string(v);
+      EXPECT_EQ(test::ReadFile(program / ("art/set" + n + "/a.jpg")), "art " + n);
+      EXPECT_EQ(test::ReadFile(program / ("sound" + n + ".wav")), std::string(3000 * v, 's'));
+    }
+    EXPECT_EQ(test::ReadFile(program / "art/shared.txt"), "shared as of 3");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(program.path())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.starts_with(".vrh-") || name.find(".tmp") != std::string::npos)
+          << "left over: " << entry.path();
+    }
+  }
+
+  TempDir dir;
+  std::string clientCode;
+};
+
+TEST(UpdateCommandTest, ASecondRunWhileOneIsUpdatingChangesNothingAndSaysSo) {
+  const Repository repo;
+  const Served served(repo.dir.path());
+  WebFolder web(repo.dir.path());
+  TempDir program;
+  Deploy(program, web.Host(), served.updatePort);
+  web.Hold("vrh2.ecd");
+  test::ChildProcess first({VRHTOOL_EXE, "update", program.path().string(), "--no", "--no-launch"});
+  ASSERT_TRUE(web.WaitUntilHolding());
+  const auto before = test::Snapshot(program.path());
+
+  const test::ProcessResult second = Update(program, "--no --no-launch");
+
+  EXPECT_EQ(second.status, 7) << second.output;
+  EXPECT_NE(second.output.find("Another copy of the launcher is updating this game"),
+            std::string::npos)
+      << second.output;
+  EXPECT_EQ(test::Snapshot(program.path()), before);
+  web.Release();
+  EXPECT_EQ(first.wait(), 0);
+  repo.ExpectInstalled(program);
+}
+
+// A captive portal's page, or a package sent gzip-compressed although no encoding was asked
+// for, answered with 200 by both servers: nothing is installed, nothing counted, nothing left.
+TEST(UpdateCommandTest, ABodyThatIsNoPackageChangesNothingInstalled) {
+  const std::string portal =
+      "<html><head><title>Sign in to the hotel network</title></head><body>"
+      "<form action=\"/login\"><input name=\"room\"></form></body></html>\n";
+  struct Case {
+    const char* name;
+    bool gzip;  // else the portal page
+    int status;
+  };
+  const Case cases[] = {{"vrh1.ecd", false, 4},
+                        {"vrh1.ecd", true, 4},
+                        {"vrhc1.ecd", false, 5},
+                        {"vrhc1.ecd", true, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.gzip ? " gzip" : " portal"));
+    TempDir repo;
+    if (c.gzip) {
+      test::WriteFile(repo / "plain", Package("StartUp.class", ""));
+      ASSERT_EQ(test::RunShell("gzip -nc " + ShellQuote((repo / "plain").string()) + " > " +
+                               ShellQuote((repo / c.name).string()) + " && rm " +
+                               ShellQuote((repo / "plain").string()))
+                    .status,
+                0);
+    } else {
+      test::WriteFile(repo / c.name, portal);
+    }
+    const Served served(repo.path());
+    WebFolder web(repo.path());
+    if (c.gzip) web.extraHeaders = "Content-Encoding: gzip\r\n";
+    TempDir program;
+    Deploy(program, web.Host(), served.updatePort);
+
+    const test::ProcessResult result = Update(program, "--no --no-launch");
+
+    EXPECT_EQ(result.status, c.status) << result.output;
+    auto installed = test::Snapshot(program.path());
+    installed.erase("vrh.cfg");
+    installed.erase("Log/");
+    installed.erase("deployment.ini");
+    EXPECT_EQ(installed, (std::map<std::string, std::string>{
+                             {"vrh.dat", std::string(4, '\0')}, {"vrhc.dat", std::string(4, '\0')}}));
+  }
+}
+
+// A small tmpfs, mounted for the test's life; empty path() when this cannot be done here.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const std::string& size) {
+    if (geteuid() == 0 &&
+        test::RunShell("mount -t tmpfs -o size=" + size + " vrh-test " + ShellQuote(m_mount.path())).status == 0) {
+      m_mounted = true;
+    }
+  }
+  ~SmallFileSystem() {
+    if (m_mounted) test::RunShell("umount " + ShellQuote(m_mount.path()));
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  bool mounted() const { return m_mounted; }
+  const std::filesystem::path& path() const { return m_mount.path(); }
+
+ private:
+  TempDir m_mount;
+  bool m_mounted = false;
+};
+
+TEST(UpdateCommandTest, AFullDiskIsTheDownloadFailureWithItsCauseAndLeavesNoNewFiles) {
+  const SmallFileSystem disk("512k");
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  TempDir repo;
+  {
+    const TempDir tree;
+    test::WriteFile(tree / "fits.txt", "small");
+    test::WriteFile(tree / "music/too-large.ogg", std::string(1 << 20, 'm'));
+    CStream stream;
+    TreePacker(stream).Pack(tree.path(), "");
+    stream.Scramble();
+    test::WriteFile(repo / "vrh1.ecd", {stream.Bytes().begin(), stream.Bytes().end()});
+  }
+  const Served served(repo.path());
+  const std::filesystem::path program = disk.path() / "game";
+  std::filesystem::create_directory(program);
+  test::WriteFile(program / "deployment.ini",
+                  "[DEPLOYMENT]\nWEB_HOST=" + served.webHost +
+                      "\nUPDATE_HOST=127.0.0.1\nUPDATE_PORT=" + served.updatePort + "\n");
+
+  const test::ProcessResult result = test::RunShell(
+      ShellQuote(VRHTOOL_EXE) + " update " + ShellQuote(program.string()) + " --no-launch </dev/null");
+
+  EXPECT_EQ(result.status, 4) << result.output;
+  EXPECT_NE(result.output.find("No space left on device"), std::string::npos) << result.output;
+  auto left = test::Snapshot(program);
+  EXPECT_NE(left["vrh.cfg"].find("NUM_FAILED_DOWNLOAD_NEW_FILES=1"), std::string::npos);
+  EXPECT_NE(left["vrh.cfg"].find("LAST_ERROR_STATUS=esCouldNotDownloadNewFiles"), std::string::npos);
+  for (const char* expected : {"vrh.cfg", "Log/", "deployment.ini"}) left.erase(expected);
+  EXPECT_EQ(left, (std::map<std::string, std::string>{{"vrh.dat", std::string(4, '\0')},
+                                                      {"vrhc.dat", std::string(4, '\0')}}));
+}
+
+// Each kill is followed by a clean run, which must bring the installation up to date and leave
+// nothing of the killed run behind. The kill points are spread over every call that changes the
+// file system in a whole run (unpacking, moving into place, the settings and version files),
+// plus three in the middle of downloads.
+TEST(UpdateCommandTest, KilledAnywhereTheNextRunConvergesWithNothingLeftOver) {
+  const Repository repo;
+  const Served served(repo.dir.path());
+  WebFolder web(repo.dir.path());
+  const auto killedRun = [&](const TempDir& program, const std::string& environment) {
+    return test::RunShell(environment + " LD_PRELOAD=" + ShellQuote(VRH_KILL_POINT_LIB) +
+                          " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " +
+                          ShellQuote(VRHTOOL_EXE) +
+                          " update " + ShellQuote(program.path().string()) +
+                          " --no --no-launch </dev/null");
+  };
+  const auto cleanRunConverges = [&](const TempDir& program) {
+    const test::ProcessResult clean = Update(program, "--no --no-launch");
+    EXPECT_EQ(clean.status, 0) << clean.output;
+    repo.ExpectInstalled(program);
+  };
+
+  long points = 0;
+  {
+    TempDir program;
+    Deploy(program, web.Host(), served.updatePort);
+    const TempDir count;
+    ASSERT_EQ(killedRun(program, "VRH_KILL_COUNT_FILE=" + ShellQuote((count / "n").string())).status, 0);
+    points = std::stol(test::ReadFile(count / "n"));
+    repo.ExpectInstalled(program);
+  }
+  constexpr long kKills = 20;
+  ASSERT_GE(points, kKills);
+  for (long k = 0; k < kKills; ++k) {
+    const long at = 1 + k * (points - 1) / (kKills - 1);
+    SCOPED_TRACE("killed before call " + std::to_string(at) + " of " + std::to_string(points));
+    TempDir program;
+    Deploy(program, web.Host(), served.updatePort);
+    EXPECT_NE(killedRun(program, "VRH_KILL_AT=" + std::to_string(at)).status, 0);
+    cleanRunConverges(program);
+  }
+  for (const char* held : {"vrh1.ecd", "vrh3.ecd", "vrhc2.ecd"}) {
+    SCOPED_TRACE(std::string("killed while downloading ") + held);
+    TempDir program;
+    Deploy(program, web.Host(), served.updatePort);
+    web.Hold(held);
+    {
+      test::ChildProcess run({VRHTOOL_EXE, "update", program.path().string(), "--no", "--no-launch"});
+      ASSERT_TRUE(web.WaitUntilHolding());
+      run.signal(SIGKILL);
+      EXPECT_EQ(run.wait(), -1);
+    }
+    web.Release();
+    cleanRunConverges(program);
+  }
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST(VrhtoolTest, BadInputFailsWithAClearMessage) {
       {"pack " + Q(work / "src"), "--output is required"},
       {"pack " + Q(work / "src") + " -o " + Q(work / "VRHC4.ecd"), "--root 'MainClass\\'"},
       {"unpack " + Q(work / "missing.ecd"), "File does not exist"},
-      {"unpack " + Q(work / "garbage.ecd") + " -C " + Q(work / "out"), "end of data"},
+      {"unpack " + Q(work / "garbage.ecd") + " -C " + Q(work / "out"), "Windows refuses"},
       {"unpack " + Q(work / "escape.ecd") + " -C " + Q(work / "out"), ".."},
       {"unpack " + Q(work / "absolute.ecd") + " -C " + Q(work / "out"), "abs"},
       {"list " + Q(work / "garbage.ecd"), "end of data"},
@@ -187,6 +187,20 @@ TEST(VrhtoolTest, KeygenSignVerifyRoundTrip) {
   ASSERT_EQ(otherKey.status, 0) << otherKey.output;
   const auto untrusted = Vrhtool("verify --public-key " + publicKey + " " + Q(work / "vrh2.ecd"));
   EXPECT_NE(untrusted.output.find("not trusted"), std::string::npos) << untrusted.output;
+}
+
+TEST(VrhtoolTest, ListShowsControlCharactersEscapedAndUnpackRefusesThem) {
+  TempDir work;
+  WritePackage(work / "hostile.ecd", "", "dir\x1b[2J\\", "name\r\x7f");
+  const auto list = Vrhtool("list " + Q(work / "hostile.ecd"));
+  EXPECT_EQ(list.status, 0) << list.output;
+  EXPECT_NE(list.output.find("dir\\x1b[2J\\name\\x0d\\x7f"), std::string::npos) << list.output;
+  EXPECT_EQ(list.output.find_first_of("\x1b\r\x7f"), std::string::npos);
+
+  const auto unpack = Vrhtool("unpack " + Q(work / "hostile.ecd") + " -C " + Q(work / "out"));
+  EXPECT_NE(unpack.status, 0);
+  EXPECT_EQ(unpack.output.find_first_of("\x1b\r\x7f"), std::string::npos) << unpack.output;
+  EXPECT_TRUE(fs::is_empty(work / "out"));
 }
 
 TEST(VrhtoolTest, EveryCommandHasHelp) {

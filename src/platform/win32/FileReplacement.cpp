@@ -4,25 +4,45 @@
 #include <io.h>
 #include <windows.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
 namespace vrh {
 namespace {
 
-// Bounds the search for a free temporary name.
-constexpr int kMaxTemporaryNames = 100;
+constexpr std::string_view kNameCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+// Six random characters, as mkostemp draws them.
+std::string RandomPart(std::mt19937& random) {
+  std::uniform_int_distribution<size_t> pick(0, kNameCharacters.size() - 1);
+  std::string part(6, ' ');
+  for (char& c : part) c = kNameCharacters[pick(random)];
+  return part;
+}
 
 }  // namespace
 
-// CREATE_NEW creates exclusively: it never follows a link nor replaces an entry already there.
-// The new file takes the directory's inherited permissions, as a file the system creates does.
-FileReplacement::FileReplacement(std::filesystem::path target) : m_target(std::move(target)) {
+// CREATE_NEW creates exclusively: it never follows a link nor replaces an entry already there,
+// and random names are drawn until one is free, so leftovers cannot exhaust them. The new file
+// takes the directory's inherited permissions, as a file the system creates does. Links are
+// replaced, and a directory that refuses the temporary file fails the write.
+FileReplacement::FileReplacement(std::filesystem::path target, const Options& options)
+    : m_target(std::move(target)) {
+  const std::filesystem::path stem =
+      options.temporaryStem.empty()
+          ? std::filesystem::path(m_target.native() +
+                                  std::filesystem::path(kTemporarySuffix).native())
+          : options.temporaryStem;
+  std::random_device seed;
+  std::mt19937 random(seed());
   HANDLE handle = INVALID_HANDLE_VALUE;
-  for (int n = 0; n < kMaxTemporaryNames && handle == INVALID_HANDLE_VALUE; ++n) {
-    m_temp = m_target;
-    m_temp += ".tmp" + std::to_string(n);
+  while (handle == INVALID_HANDLE_VALUE) {
+    m_temp = stem;
+    m_temp += RandomPart(random);
     handle = CreateFileW(m_temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;

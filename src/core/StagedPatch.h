@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+namespace vrh {
+
+// A data patch installed all or nothing. The package is unpacked first into a staging directory
+// below the installation (CDirectory::ExtractPackage with Dir() as its base), and Install moves
+// the result into place only once the whole package has been read without fault. So a package
+// that is cut, malformed or refused, or that does not fit on the disk, adds nothing to the
+// installation; and the staging directory lives on the installation's file system, where
+// moving a file is a rename.
+class StagedPatch {
+ public:
+  // The staging directory's name: this prefix and random characters.
+  static constexpr std::string_view kStagingPrefix = ".vrh-staging-";
+
+  // Creates the staging directory below installDir; FileCreateError names the cause when it
+  // cannot.
+  explicit StagedPatch(std::filesystem::path installDir);
+  // Removes the staging directory with whatever is still in it.
+  ~StagedPatch();
+  StagedPatch(const StagedPatch&) = delete;
+  StagedPatch& operator=(const StagedPatch&) = delete;
+
+  const std::filesystem::path& Dir() const { return m_staging; }
+
+  // Moves what was unpacked below Dir() into the installation, parents before their contents,
+  // matching each name against the installation's entries without regard to letter case as an
+  // extraction does; a replaced file's permissions carry over. When an entry cannot be put in
+  // place, the files and directories this call added are removed again (files it replaced stay
+  // replaced) and FileCreateError names the entry and the system's reason.
+  void Install();
+
+ private:
+  // What Install added so far, to be taken back when it fails.
+  struct Added {
+    std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> directories;
+  };
+
+  static void MoveFile(const std::filesystem::path& staged, const std::filesystem::path& target,
+                       Added& added);
+  static void MakeDirectory(const std::filesystem::path& target, Added& added);
+  static void TakeBack(const Added& added);
+
+  std::filesystem::path m_installDir;
+  std::filesystem::path m_staging;
+};
+
+}  // namespace vrh

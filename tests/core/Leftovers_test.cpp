@@ -1,0 +1,47 @@
+#include "core/Leftovers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "support/TempDir.h"
+
+namespace vrh {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(LeftoversTest, SweepsOnlyOurOwnLeftoversBelowTheProgramDirectory) {
+  test::TempDir top;
+  const fs::path dir = top / "install";
+  for (const char* ours : {".vrh-part7", "client/deep/.vrh-partAb12Cd", "vrh.cfg.tmpXy12Zz",
+                           "vrh.dat.tmp000000", "VRHC.dat.tmpQWERTY",
+                           ".vrh-staging-0123456789ab/art/x.jpg"}) {
+    test::WriteFile(dir / ours, "left over");
+  }
+  const std::map<std::string, std::string> kept = {
+      {"vrh.cfg", "cfg"},
+      {"vrh.cfg.tmp", "not our pattern"},
+      {"vrh.cfg.tmpToolong1", "not our pattern"},
+      {"other.cfg.tmpXy12Zz", "not ours"},
+      {"client/vrh.cfg.tmpXy12Zz", "not where we make them"},
+      {"client/", ""},
+      {"client/deep/", ""},
+  };
+  for (const auto& [name, content] : kept) {
+    if (!name.ends_with("/")) test::WriteFile(dir / name, content);
+  }
+  test::WriteFile(top / "elsewhere/.vrh-part1", "not below the program directory");
+  fs::create_directory_symlink(top / "elsewhere", dir / "link");
+
+  EXPECT_EQ(SweepLeftovers(ProgramPaths(dir)), 6u);
+
+  fs::remove(dir / "link");
+  EXPECT_EQ(test::Snapshot(dir), kept);
+  EXPECT_TRUE(fs::exists(top / "elsewhere/.vrh-part1"));
+}
+
+}  // namespace
+}  // namespace vrh
