@@ -431,16 +431,22 @@ TEST(UpdateCommandTest, KilledAnywhereTheNextRunConvergesWithNothingLeftOver) {
     points = std::stol(test::ReadFile(count / "n"));
     repo.ExpectInstalled(program);
   }
-  constexpr long kKills = 20;
-  ASSERT_GE(points, kKills);
-  for (long k = 0; k < kKills; ++k) {
-    const long at = 1 + k * (points - 1) / (kKills - 1);
+  // Runs do not always make the same number of these calls (one took fewer than 73 where the
+  // counted run took 93), so a late point may never come; such a run ends normally and must
+  // leave a converged installation just the same.
+  constexpr long kPoints = 24;
+  constexpr long kKillsWanted = 20;
+  ASSERT_GE(points, kPoints);
+  long kills = 0;
+  for (long k = 0; k < kPoints; ++k) {
+    const long at = 1 + k * (points - 1) / (kPoints - 1);
     SCOPED_TRACE("killed before call " + std::to_string(at) + " of " + std::to_string(points));
     TempDir program;
     Deploy(program, web.Host(), served.updatePort);
-    EXPECT_NE(killedRun(program, "VRH_KILL_AT=" + std::to_string(at)).status, 0);
+    if (killedRun(program, "VRH_KILL_AT=" + std::to_string(at)).status != 0) ++kills;
     cleanRunConverges(program);
   }
+  EXPECT_GE(kills, kKillsWanted);
   for (const char* held : {"vrh1.ecd", "vrh3.ecd", "vrhc2.ecd"}) {
     SCOPED_TRACE(std::string("killed while downloading ") + held);
     TempDir program;
