@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "core/CDirectory.h"
 #include "core/CStream.h"
 #include "core/Errors.h"
 #include "core/PackagePath.h"
@@ -29,19 +30,14 @@ void CheckBelowBase(const fs::path& resolved) {
   }
 }
 
-}  // namespace
-
-// Reads any bytes as a package's plain content and walks it as an extraction does, in memory:
-// the root, every directory record and every file name are resolved below a base directory
-// (the extraction's own name checks included) and each file's content is skipped. A package may
-// only fail with the walk's own errors, and every name it gets through must stay below the base.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vrh::CStream package(std::span(data, size));
+// The walk as an extraction makes it, in memory: false when the package is refused.
+bool ResolveEveryName(std::span<const uint8_t> bytes) {
+  vrh::CStream package(bytes);
   vrh::PackagePath paths(kBase);
   try {
     std::string root;
     package.ReadString(root);
-    vrh::PackagePath::CheckRelative(root);
+    vrh::PackagePath::CheckName(root);
     CheckBelowBase(paths.Resolve({root}));
     vrh::packed_tree::Walk(
         package,
@@ -52,7 +48,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           return AfterFile::kNextFile;
         });
   } catch (const vrh::ReadError&) {
+    return false;
   } catch (const vrh::UnsafePathError&) {
+    return false;
   }
+  return true;
+}
+
+bool Verify(std::span<const uint8_t> bytes) {
+  vrh::CStream package(bytes);
+  try {
+    vrh::CDirectory::VerifyPackage(package);
+  } catch (const vrh::ReadError&) {
+    return false;
+  } catch (const vrh::UnsafePathError&) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Reads any bytes as a package's plain content and walks it as an extraction does, in memory:
+// the root, every directory record and every file name are resolved below a base directory
+// (the extraction's own name checks included) and each file's content is skipped. A package may
+// only fail with the walk's own errors, every name it gets through must stay below the base, and
+// the check made before installing (VerifyPackage) must accept exactly the same packages.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span bytes(data, size);
+  if (ResolveEveryName(bytes) != Verify(bytes)) std::abort();
   return 0;
 }

@@ -54,10 +54,9 @@ std::string CDirectory::VerifyPackage(ByteSource& source) {
   source.ReadString(root);
   PackagePath::CheckName(root);
   packed_tree::Walk(
-      source, [&root](const std::string& name) { PackagePath::CheckName(root + name); },
+      source, [&root](const std::string& name) { PackagePath::CheckJoined({root, name}); },
       [&](const FileHeader& file, bool) {
-        CheckNames(file);
-        PackagePath::CheckName(root + file.directory + file.name);
+        PackagePath::CheckJoined({root, file.directory, file.name});
         source.Skip(file.size);
         return AfterFile::kNextFile;
       });

@@ -85,7 +85,7 @@ void PackagePath::CheckName(std::string_view name) {
   for (const std::string& part : parts) CheckPart(name, part);
 }
 
-std::filesystem::path PackagePath::Resolve(std::initializer_list<std::string_view> names) {
+std::string PackagePath::CheckJoined(std::initializer_list<std::string_view> names) {
   std::string joined;
   for (const std::string_view name : names) {
     CheckName(name);
@@ -93,6 +93,11 @@ std::filesystem::path PackagePath::Resolve(std::initializer_list<std::string_vie
   }
   // Checked names can still meet at a seam: "." + ".\" is "..\".
   CheckName(joined);
+  return joined;
+}
+
+std::filesystem::path PackagePath::Resolve(std::initializer_list<std::string_view> names) {
+  const std::string joined = CheckJoined(names);
   std::filesystem::path real = m_base;
   for (const std::string& part : SplitParts(joined)) real /= PathFromPackageName(Match(real, part));
   return real;

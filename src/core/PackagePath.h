@@ -29,8 +29,11 @@ class PackagePath {
   // never reaches the disk here either.
   static void CheckName(std::string_view name);
 
-  // The real path of the concatenated names. Each name, and their concatenation, is checked
-  // with CheckName first, so nothing is created for a refused name.
+  // The concatenated names, once each name and their concatenation passed CheckName.
+  static std::string CheckJoined(std::initializer_list<std::string_view> names);
+
+  // The real path of the concatenated names, checked with CheckJoined first, so nothing is
+  // created for a refused name.
   std::filesystem::path Resolve(std::initializer_list<std::string_view> names);
 
   // Creates the last level of path when it is missing; a failure is not reported (a file
