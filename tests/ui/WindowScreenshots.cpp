@@ -129,6 +129,7 @@ int Run(const std::filesystem::path& out) {
   };
   problems->ShowModal();
 
+  grabber.next.clear();
   grabber.prepare = nullptr;
   // The browser windows on sample pages from a local web folder.
   vrh::test::TempDir web;
