@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "net/DoneSignal.h"
+
 namespace vrh {
 
 // How the launcher's behaviour lets the window live while it waits.
@@ -13,6 +15,9 @@ class EventPump {
   virtual void ProcessPendingEvents() = 0;
   // Waits through the view's clock without handling the player's input.
   virtual void Sleep(std::chrono::milliseconds duration) = 0;
+  // Lets the window live (as ProcessPendingEvents does, all through the wait) for up to limit,
+  // and returns as soon as done fires: the wait for a worker between two redraws.
+  virtual void WaitUntilDone(std::chrono::milliseconds limit, DoneSignal& done) = 0;
 };
 
 }  // namespace vrh

@@ -8,7 +8,7 @@ void EventWait(Worker& worker, EventPump& pump) {
   const WorkerThread thread(worker);
   while (!worker.IsDone()) {
     pump.ProcessPendingEvents();
-    pump.Sleep(kWorkerPoll);
+    pump.WaitUntilDone(kWorkerPoll, worker.Done());
   }
 }
 
@@ -19,7 +19,7 @@ void ProgressWait(Worker& worker, const TransferProgress& progress, DownloadDisp
     display.ShowDownloadProgress(progress.BytesReceived.load(std::memory_order_relaxed),
                                  progress.BytesTotal.load(std::memory_order_relaxed), negative);
     pump.ProcessPendingEvents();
-    pump.Sleep(kWorkerPoll);
+    pump.WaitUntilDone(kWorkerPoll, worker.Done());
   }
 }
 

@@ -29,7 +29,7 @@ void Worker::Run() {
     m_failure = "unknown failure";
     m_state.UpdateFailed = true;
   }
-  m_done.store(true, std::memory_order_release);
+  m_done.Fire();
 }
 
 }  // namespace vrh

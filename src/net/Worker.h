@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <string>
 
 #include "core/LauncherState.h"
+#include "net/DoneSignal.h"
 #include "net/Transfer.h"
 
 namespace vrh {
@@ -11,22 +11,24 @@ namespace vrh {
 class WorkerThread;
 
 // One network exchange, run on a thread of its own by a WorkerThread. The creator constructs the
-// worker (nothing runs yet), sets its public fields, starts a WorkerThread on it, polls IsDone(),
-// and ends the thread before the worker. Execute runs inside one catch-all: any exception sets
-// state.UpdateFailed (which a worker never clears); a refused signature also leaves its text in
-// state.SignatureFailure. Results go into the LauncherState before done is published, so once
-// IsDone() returns true the creator may read them.
+// worker (nothing runs yet), sets its public fields, starts a WorkerThread on it, waits for
+// Done() to fire, and ends the thread before the worker. Execute runs inside one catch-all: any
+// exception sets state.UpdateFailed (which a worker never clears); a refused signature also
+// leaves its text in state.SignatureFailure. Results go into the LauncherState before Done()
+// fires, so once IsDone() returns true the creator may read them.
 //
 //   CPingThread ping(state, host, port);
 //   WorkerThread thread(ping);  // declared after the worker: joined before it goes
-//   while (!ping.IsDone()) ...
+//   while (!ping.Done().WaitFor(kPoll)) ...
 class Worker {
  public:
   virtual ~Worker() = default;
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
-  bool IsDone() const { return m_done.load(std::memory_order_acquire); }
+  bool IsDone() const { return m_done.IsFired(); }
+  // Fires once the results are in place, so a wait can end at that moment.
+  DoneSignal& Done() { return m_done; }
   // After IsDone: why the exchange failed, empty when it succeeded.
   const std::string& FailureText() const { return m_failure; }
 
@@ -50,7 +52,7 @@ class Worker {
   // Execute inside the catch-all, then done. Once per worker, on its WorkerThread.
   void Run();
 
-  std::atomic<bool> m_done{false};
+  DoneSignal m_done;
   std::string m_failure;
 };
 

@@ -24,7 +24,7 @@ class WorkerThread {
 };
 
 // Runs the worker on a thread of its own and returns when it is done (the command line and
-// tests; the launcher polls IsDone instead).
+// tests; the launcher waits on Worker::Done while its window lives).
 void RunWorkerToEnd(Worker& worker);
 
 }  // namespace vrh

@@ -51,6 +51,10 @@ class TerminalView : public LauncherView {
   void RunEventLoop(Launcher&) override {}
   void ProcessPendingEvents() override { std::fflush(m_out); }
   void Sleep(std::chrono::milliseconds duration) override { m_clock.Sleep(duration); }
+  // Nothing to handle meanwhile: blocks until the worker is done or the limit has passed.
+  void WaitUntilDone(std::chrono::milliseconds limit, DoneSignal& done) override {
+    done.WaitFor(limit);
+  }
 
  private:
   void Line(const std::string& text);

@@ -379,6 +379,14 @@ void TfrmMain::ProcessPendingEvents() {
   QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void TfrmMain::WaitUntilDone(std::chrono::milliseconds limit, DoneSignal& done) {
+  QEventLoop loop;
+  QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+  const DoneSignal::Wake wake(
+      done, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+  loop.exec();
+}
+
 void TfrmMain::ShowMessage(const std::string& text) {
   m_seams.boxes.Inform(this, Text(text));
 }

@@ -72,6 +72,8 @@ class TfrmMain final : public QWidget, public LauncherView, public ServerStatusL
   // EventPump
   void ProcessPendingEvents() override;
   void Sleep(std::chrono::milliseconds duration) override { m_seams.clock.Sleep(duration); }
+  // A nested event loop, ended by a timer or by a queued call from the worker's thread.
+  void WaitUntilDone(std::chrono::milliseconds limit, DoneSignal& done) override;
 
   // MessageBoxes
   void ShowMessage(const std::string& text) override;

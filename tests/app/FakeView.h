@@ -4,7 +4,6 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/LauncherView.h"
@@ -12,12 +11,10 @@
 namespace vrh::test {
 
 // A scripted player: answers from queues, records every call as a line of text. The polls of a
-// wait (SetProgress, ProcessPendingEvents, 100 ms sleeps) are counted, not recorded, so the
-// record shows what the player sees in order.
+// wait (SetProgress, ProcessPendingEvents, WaitUntilDone) are counted, not recorded, so the record
+// shows what the player sees in order.
 class FakeView : public LauncherView {
  public:
-  static constexpr std::chrono::milliseconds kPoll{100};
-
   // Answers, taken from the front; an empty queue answers No / Cancel / unchecked.
   std::deque<bool> yesNoAnswers;
   std::deque<UpdaterErrorResult> errorDialogResults;
@@ -113,14 +110,13 @@ class FakeView : public LauncherView {
     ++pendingEventCalls;
     if (onPendingEvents) onPendingEvents();
   }
-  // A poll gives the worker's thread the processor for a moment instead of waiting the interval.
   void Sleep(std::chrono::milliseconds duration) override {
-    if (duration == kPoll) {
-      ++polls;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      return;
-    }
     Record("Sleep(" + std::to_string(duration.count()) + ")");
+  }
+  // A poll waits a moment instead of the interval, so the window's events come often.
+  void WaitUntilDone(std::chrono::milliseconds, DoneSignal& done) override {
+    ++polls;
+    done.WaitFor(std::chrono::milliseconds(1));
   }
 
  private:

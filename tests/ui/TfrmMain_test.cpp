@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <climits>
+#include <thread>
 
 #include "app/ClientCode.h"
 #include "app/DownloadDisplay.h"
@@ -106,6 +107,25 @@ namespace vrh::ui {
 namespace {
 
 // The window attached to a launcher started on its program directory.
+using WorkerWaitTest = test::WindowFixture;
+
+// The wait between two redraws of a download: it handles the window's events and ends when the
+// worker's thread says it is done, long before its limit (an hour here: a missed wake-up hangs).
+TEST_F(WorkerWaitTest, TheWindowHandlesItsEventsUntilTheWorkerIsDone) {
+  DoneSignal done;
+  std::thread worker;
+  bool handled = false;
+  QTimer::singleShot(0, [&] {
+    handled = true;
+    worker = std::thread([&done] { done.Fire(); });
+  });
+  window.WaitUntilDone(1h, done);
+  worker.join();
+  EXPECT_TRUE(handled);
+  window.WaitUntilDone(1h, done);  // done already: returns at once
+  EXPECT_TRUE(clock.sleeps.empty());
+}
+
 class SkinTest : public test::WindowFixture {
  protected:
   static Deployment WebDeployment() {
