@@ -1,11 +1,12 @@
 #include "net/CRequestECDFileThread.h"
 
 #include <cstdint>
+#include <limits>
+#include <utility>
 
 #include "core/Errors.h"
 #include "core/PendingFile.h"
 #include "core/ProgramPaths.h"
-#include "core/StagedPatch.h"
 #include "core/UnscramblingSource.h"
 #include "core/UpdateProtocol.h"
 #include "net/PublishedSignature.h"
@@ -29,12 +30,15 @@ std::string CRequestECDFileThread::PublishedName() const {
 void CRequestECDFileThread::FetchOverHttp() {
   const std::string url = m_state.WebBaseUrl + PublishedName();
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
+  std::optional<ArrivingPatch> patch;
+  if (!m_state.RequestName.ends_with('c')) StartPatch(patch, ArrivingPatch::WholeBody);
+  ObserverPair observers(signature.Observer(), patch ? &*patch : nullptr);
   TransferOptions options = MakeTransferOptions(this);
-  options.observer = signature.Observer();
+  options.observer = &observers;
   BodyBuffer body = HttpFetch(url, options);
   const auto size = static_cast<size_t>(body.Size());
   signature.CheckOverHttp(body, size, url, options);
-  Install(body, size, m_state.RequestName.ends_with('c'));
+  Install(body, size, patch ? &*patch : nullptr);
 }
 
 void CRequestECDFileThread::FetchFromUpdateServer() {
@@ -44,11 +48,14 @@ void CRequestECDFileThread::FetchFromUpdateServer() {
   protocol::FinishFrame(request);
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName(),
                                reply::LocatePackage);
-  BodyBuffer body = Exchange(request, this, signature.Observer());
+  std::optional<ArrivingPatch> patch;
+  StartPatch(patch, [this](ByteSource& body) { return ReadPatchHead(body); });
+  ObserverPair observers(signature.Observer(), &*patch);
+  BodyBuffer body = Exchange(request, this, &observers);
   const reply::PackageHead head = reply::ReadPackageHead(body, body.Size());
   const std::string& fileName = head.fileName;
   const auto size = static_cast<size_t>(head.size);
-  const bool clientCode = fileName.find(m_state.ShortName + "c") != std::string::npos;
+  const bool clientCode = IsClientCodeFile(fileName);
   // The signature covers the name asked for, which says the kind; the reply's name must agree.
   if (signature.Required() && clientCode != m_state.RequestName.ends_with('c')) {
     throw SignatureError("signature of " + PublishedName() + " refused: the update server sent " +
@@ -56,32 +63,50 @@ void CRequestECDFileThread::FetchFromUpdateServer() {
                          fileName + ")");
   }
   CheckSignature(signature, body, size);
-  Install(body, size, clientCode);
+  Install(body, size, clientCode ? nullptr : &*patch);
 }
 
-void CRequestECDFileThread::Install(BodyBuffer& body, size_t size, bool clientCode) {
+bool CRequestECDFileThread::IsClientCodeFile(const std::string& fileName) const {
+  return fileName.find(m_state.ShortName + "c") != std::string::npos;
+}
+
+std::optional<size_t> CRequestECDFileThread::ReadPatchHead(ByteSource& body) const {
+  const reply::PackageHead head = reply::ReadPackageHead(body, std::numeric_limits<int64_t>::max());
+  if (IsClientCodeFile(head.fileName)) return std::nullopt;
+  return static_cast<size_t>(head.size);
+}
+
+void CRequestECDFileThread::StartPatch(std::optional<ArrivingPatch>& patch,
+                                       ArrivingPatch::ReadHead readHead) {
+  KeepInstallFailure([&] { patch.emplace(m_state.ProgramDir, m_directory, std::move(readHead)); });
+}
+
+void CRequestECDFileThread::Install(BodyBuffer& body, size_t size, ArrivingPatch* patch) {
+  KeepInstallFailure([&] {
+    if (!patch) {
+      StoreClientCode(body, size);
+      return;
+    }
+    patch->Finish();
+    patch->Install();
+  });
+}
+
+void CRequestECDFileThread::KeepInstallFailure(const std::function<void()>& step) {
   try {
-    Store(body, size, clientCode);
+    step();
   } catch (const FileCreateError& error) {
     m_state.InstallFailure = error.what();
     throw;
   }
 }
 
-void CRequestECDFileThread::Store(BodyBuffer& body, size_t size, bool clientCode) {
-  if (clientCode) {
-    const int64_t start = body.Offset();
-    UnscramblingSource plain(body, size);
-    CDirectory::VerifyPackage(plain);
-    body.Rewind(start);
-    WriteFileFrom(body, size, ProgramPaths(m_state.ProgramDir, m_state.ShortName).ClientCodeFile());
-    return;
-  }
-  StagedPatch staged(m_state.ProgramDir);
+void CRequestECDFileThread::StoreClientCode(BodyBuffer& body, size_t size) {
+  const int64_t start = body.Offset();
   UnscramblingSource plain(body, size);
-  m_directory.Clear();
-  m_directory.ExtractPackage(plain, staged.Dir());
-  staged.Install();
+  CDirectory::VerifyPackage(plain);
+  body.Rewind(start);
+  WriteFileFrom(body, size, ProgramPaths(m_state.ProgramDir, m_state.ShortName).ClientCodeFile());
 }
 
 }  // namespace vrh

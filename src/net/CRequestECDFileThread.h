@@ -2,10 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "core/CDirectory.h"
+#include "net/ArrivingPatch.h"
 #include "net/BodyBuffer.h"
 #include "net/FetchFields.h"
 #include "net/PublishedSignature.h"
@@ -16,12 +19,12 @@ namespace vrh {
 // Fetches version RequestVersion of package RequestName, over HTTP from WebBaseUrl
 // (RequestName + version + ".ecd") or with command 2 from the update server. Client code is
 // stored still scrambled as the program directory's ShortName + "c.ecd"; a data patch is
-// unscrambled and unpacked below the program directory. The whole package arrives before
-// anything is written, and a failed transfer writes nothing. With trusted keys in the
-// deployment, the package's signature is fetched from the same source and checked first
-// (PublishedSignature); then Install reads the package whole before anything installed changes:
-// client code is unscrambled and walked, a data patch is unpacked aside (StagedPatch) and then
-// moved into place.
+// unscrambled and unpacked below the program directory. A data patch is unpacked aside while it
+// arrives (ArrivingPatch); nothing installed changes before the whole package has arrived, and
+// a failed transfer installs nothing. With trusted keys in the deployment, the package's
+// signature is fetched from the same source and checked next (PublishedSignature); then Install
+// puts the package in place only once it has been read whole: client code is unscrambled and
+// walked, then stored; a data patch, unpacked whole, is moved into place.
 class CRequestECDFileThread final : public UpdateServerWorker, public FetchFields {
  public:
   CRequestECDFileThread(LauncherState& state, CDirectory& directory, std::string host, int port)
@@ -35,11 +38,20 @@ class CRequestECDFileThread final : public UpdateServerWorker, public FetchField
   std::string PublishedName() const;
   void FetchOverHttp();
   void FetchFromUpdateServer();
-  // The package has arrived whole: the next size bytes of body, still scrambled. The one place
-  // where a received package becomes installed. A failure to store it on this machine is kept
-  // in InstallFailure.
-  void Install(BodyBuffer& body, size_t size, bool clientCode);
-  void Store(BodyBuffer& body, size_t size, bool clientCode);
+  // The update server names client code's file after ShortName + "c".
+  bool IsClientCodeFile(const std::string& fileName) const;
+  // Over the update server: reads the reply's head; none when it names client code.
+  std::optional<size_t> ReadPatchHead(ByteSource& body) const;
+  // Unpacking starts before the transfer, into the staging directory below the installation.
+  void StartPatch(std::optional<ArrivingPatch>& patch, ArrivingPatch::ReadHead readHead);
+  // The package has arrived whole: the next size bytes of body, still scrambled, and when it is
+  // a data patch, the patch unpacked from it as it arrived (null for client code). The one
+  // place where a received package becomes installed. A failure to store it on this machine is
+  // kept in InstallFailure.
+  void Install(BodyBuffer& body, size_t size, ArrivingPatch* patch);
+  // Runs an installation step; a failure to store on this machine is kept in InstallFailure.
+  void KeepInstallFailure(const std::function<void()>& step);
+  void StoreClientCode(BodyBuffer& body, size_t size);
 
   CDirectory& m_directory;
 };

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <span>
@@ -267,6 +268,28 @@ TEST(DownloadWebFile, OverHttpAnotherFileNameNamesTheOutput) {
   EXPECT_FALSE(fs::exists(in.dir / "VRH"));
 }
 
+// The whole response carrying the package: an HTTP response, or a command-2 reply under fileName.
+Bytes Response(Transport transport, const std::string& fileName, const std::string& package) {
+  return transport == Transport::kHttp ? Text(HttpResponse("200 OK", package))
+                                       : PackageFrame(fileName, package);
+}
+
+// Answers the request with the first `part` bytes of the response, waits until ready() holds,
+// then sends the rest, or hangs up instead.
+ScriptedPeer::Script AnswerInTwo(Transport transport, const Bytes& whole, size_t part,
+                                 std::function<bool()> ready, bool hangUp = false) {
+  return [transport, &whole, part, ready = std::move(ready), hangUp](PeerConnection& client) {
+    if (transport == Transport::kHttp) {
+      client.receiveHttpHead();
+    } else {
+      ReceiveUpdateRequest(client);
+    }
+    client.send(std::span(whole).first(part));
+    client.waitFor(ready);
+    if (!hangUp) client.send(std::span(whole).subspan(part));
+  };
+}
+
 // A package larger than BodyBuffer keeps in memory, sent in two halves; the second half
 // follows only once the main thread has seen the counters move.
 class HttpFetchProgress : public testing::TestWithParam<Transport> {};
@@ -277,24 +300,13 @@ TEST_P(HttpFetchProgress, CountersMoveDuringALargeTransfer) {
   for (size_t i = 0; i < kSize; ++i) content[i] = static_cast<char>(i * 7 + i / 4096);
   const std::string package = Package("MainClass\\", "big.bin", content);
   const bool http = GetParam() == Transport::kHttp;
-  const Bytes whole =
-      http ? Text(HttpResponse("200 OK", package)) : PackageFrame("vrhc3.ecd", package);
+  const Bytes whole = Response(GetParam(), "vrhc3.ecd", package);
 
   Installation in;
   in.state.RequestName = "vrhc";
   in.state.RequestVersion = 3;
   std::atomic<bool> seen{false};
-  ScriptedPeer peer([&](PeerConnection& client) {
-    if (http) {
-      client.receiveHttpHead();
-    } else {
-      ReceiveUpdateRequest(client);
-    }
-    const size_t half = whole.size() / 2;
-    client.send(std::span(whole).first(half));
-    client.waitFor([&] { return seen.load(); });
-    client.send(std::span(whole).subspan(half));
-  });
+  ScriptedPeer peer(AnswerInTwo(GetParam(), whole, whole.size() / 2, [&] { return seen.load(); }));
   in.state.WebBaseUrl = BaseUrl(peer.port());
   CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
   worker.UseUpdateServer = !http;
@@ -320,6 +332,94 @@ TEST_P(HttpFetchProgress, CountersMoveDuringALargeTransfer) {
 
 INSTANTIATE_TEST_SUITE_P(Transports, HttpFetchProgress,
                          testing::Values(Transport::kHttp, Transport::kUpdateServer));
+
+// --- A data patch unpacked while it arrives ----------------------------------------------------
+
+// A data patch of two files of 1 MiB below data\; when broken, the second one's size says
+// 2 MiB, so the package ends inside it.
+std::string TwoFilePatch(bool broken) {
+  const std::string content(size_t{1} << 20, 'x');
+  CStream plain;
+  plain.WriteString("data\\");
+  plain.WriteString("");
+  plain.WriteInt(0);
+  plain.WriteInt(2);
+  for (const char* name : {"first.bin", "second.bin"}) {
+    plain.WriteString("");
+    plain.WriteString(name);
+    const bool cut = broken && std::string_view(name) == "second.bin";
+    plain.WriteInt(static_cast<int32_t>(content.size() * (cut ? 2 : 1)));
+    plain.Write(content.data(), content.size());
+  }
+  plain.Scramble();
+  return std::string(plain.Bytes().begin(), plain.Bytes().end());
+}
+
+// The first file, unpacked aside while the rest has not arrived; nothing installed yet.
+bool FirstFileStagedOnly(const fs::path& dir) {
+  if (fs::exists(dir / "data")) return false;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const fs::path staged = entry.path() / "data" / "first.bin";
+    std::error_code error;
+    if (fs::file_size(staged, error) == size_t{1} << 20) return true;
+  }
+  return false;
+}
+
+enum class Ending { kWhole, kCut, kBroken };
+
+struct ArrivalCase {
+  Transport transport;
+  Ending ending;
+};
+
+void PrintTo(const ArrivalCase& c, std::ostream* out) {
+  PrintTo(c.transport, out);
+  *out << (c.ending == Ending::kWhole ? " whole" : c.ending == Ending::kCut ? " cut" : " broken");
+}
+
+class PatchArrival : public testing::TestWithParam<ArrivalCase> {};
+
+// The peer sends the first 1.5 MiB and waits until the first file lies unpacked in the staging
+// directory, with nothing installed; then it sends the rest, or hangs up. Only a whole, sound
+// package reaches the installation; otherwise nothing is left at all.
+TEST_P(PatchArrival, IsUnpackedAsItArrivesAndInstalledOnlyWhole) {
+  const Ending ending = GetParam().ending;
+  const std::string package = TwoFilePatch(ending == Ending::kBroken);
+  const bool http = GetParam().transport == Transport::kHttp;
+  const Bytes whole = Response(GetParam().transport, "vrh12.ecd", package);
+
+  Installation in;
+  in.state.RequestName = "vrh";
+  in.state.RequestVersion = 12;
+  std::atomic<bool> stagedFirst{false};
+  ScriptedPeer peer(AnswerInTwo(
+      GetParam().transport, whole, size_t{3} << 19,
+      [&] { return stagedFirst = FirstFileStagedOnly(in.dir.path()); }, ending == Ending::kCut));
+  in.state.WebBaseUrl = BaseUrl(peer.port());
+  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
+  worker.UseUpdateServer = !http;
+  worker.timeouts = ShortTimeouts();
+  worker.timeouts.readMs = worker.timeouts.stallMs = 30000;  // the peer waits for the unpacking
+  RunToEnd(worker);
+
+  EXPECT_TRUE(stagedFirst);
+  if (ending == Ending::kWhole) {
+    EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
+    EXPECT_EQ(in.names(), (std::vector<std::string>{"data/", "data/first.bin", "data/second.bin"}));
+  } else {
+    EXPECT_TRUE(in.state.UpdateFailed);
+    EXPECT_EQ(in.names(), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, PatchArrival,
+                         testing::Values(ArrivalCase{Transport::kHttp, Ending::kWhole},
+                                         ArrivalCase{Transport::kHttp, Ending::kCut},
+                                         ArrivalCase{Transport::kHttp, Ending::kBroken},
+                                         ArrivalCase{Transport::kUpdateServer, Ending::kWhole},
+                                         ArrivalCase{Transport::kUpdateServer, Ending::kCut},
+                                         ArrivalCase{Transport::kUpdateServer, Ending::kBroken}));
 
 }  // namespace
 }  // namespace vrh
