@@ -84,8 +84,10 @@ void Settings::WriteText(std::string_view section, std::string_view key, std::st
     } catch (const std::system_error& error) {
       if (error.code() != std::errc::no_such_file_or_directory) throw;
     }
+    const std::string before = profile.Text();
     profile.Set(section, key, value);
-    WriteFileAtomically(m_path, AsBytes(profile.Text()));
+    const std::string after = profile.Text();
+    if (after != before) WriteFileAtomically(m_path, AsBytes(after));
   } catch (const std::system_error& error) {
     throw SettingsWriteError("Unable to write to " + m_path.string() + ": " +
                              error.code().message());

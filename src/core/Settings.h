@@ -24,7 +24,8 @@ class Settings {
                        std::string_view defaultValue) const;
 
   // Sets the key (see ProfileText::Set) and replaces the file atomically; creates the file when
-  // it does not exist. SettingsWriteError "Unable to write to <full path>: <the system's reason>"
+  // it does not exist. A write that would change nothing leaves the file alone, so a run that
+  // records what is already recorded costs no disk flush. SettingsWriteError "Unable to write to <full path>: <the system's reason>"
   // on any failure, including an existing file that cannot be read; the file is then unchanged.
   void WriteText(std::string_view section, std::string_view key, std::string_view value);
 

@@ -40,6 +40,20 @@ TEST(SettingsTest, EveryWriteIsOnTheDiskWhenItReturns) {
   EXPECT_EQ(FileNamesIn(dir.path()), std::vector<std::string>{"vrh.cfg"});
 }
 
+// Recording what is recorded already leaves the file as it is: a second name for it still names
+// it, where a rewrite would put a new file in its place.
+TEST(SettingsTest, AWriteThatChangesNothingLeavesTheFileAlone) {
+  test::TempDir dir;
+  Settings settings(dir / "vrh.cfg");
+  settings.WriteText("AUI", "CAN_PING", "TRUE");
+  std::filesystem::create_hard_link(dir / "vrh.cfg", dir / "second-name");
+  settings.WriteText("aui", "can_ping", "TRUE");
+  EXPECT_EQ(std::filesystem::hard_link_count(dir / "vrh.cfg"), 2u);
+  settings.WriteText("AUI", "CAN_PING", "FALSE");
+  EXPECT_EQ(std::filesystem::hard_link_count(dir / "vrh.cfg"), 1u);
+  EXPECT_EQ(test::ReadFile(dir / "vrh.cfg"), "[AUI]\r\nCAN_PING=FALSE\r\n");
+}
+
 TEST(SettingsTest, MissingOrUnreadableValuesReadAsTheDefault) {
   test::TempDir dir;
   test::WriteFile(dir / "vrh.cfg", "[AUI]\r\nCAN_PING=TRUE\r\n");
