@@ -91,12 +91,19 @@ TEST(SettingsTest, FailedWritesNameTheFullPathAndTheCause) {
     std::filesystem::path reported;
     std::string cause;
   };
+  // The cause is the system's own text.
+#ifdef _WIN32
+  const std::string noFolder = "Path not found";
+  const std::string folder = "Permission denied";
+#else
+  const std::string noFolder = "No such file or directory";
+  const std::string folder = "Is a directory";
+#endif
   const Case cases[] = {
-      {dir / "missing" / "vrh.cfg", dir / "missing" / "vrh.cfg", "No such file or directory"},
-      {dir / "folder.cfg", dir / "folder.cfg", "Is a directory"},
+      {dir / "missing" / "vrh.cfg", dir / "missing" / "vrh.cfg", noFolder},
+      {dir / "folder.cfg", dir / "folder.cfg", folder},
       {"no-such-folder/vrh.cfg",
-       (std::filesystem::current_path() / "no-such-folder/vrh.cfg").make_preferred(),
-       "No such file or directory"},
+       (std::filesystem::current_path() / "no-such-folder/vrh.cfg").make_preferred(), noFolder},
   };
   for (const Case& c : cases) {
     Settings settings(c.path);
