@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -40,17 +41,20 @@ TEST(SettingsTest, EveryWriteIsOnTheDiskWhenItReturns) {
   EXPECT_EQ(FileNamesIn(dir.path()), std::vector<std::string>{"vrh.cfg"});
 }
 
-// Recording what is recorded already leaves the file as it is: a second name for it still names
-// it, where a rewrite would put a new file in its place.
+// Recording what is recorded already leaves the file as it is: its time of last change stays
+// where the test put it, where a rewrite would put a new file in its place.
 TEST(SettingsTest, AWriteThatChangesNothingLeavesTheFileAlone) {
   test::TempDir dir;
   Settings settings(dir / "vrh.cfg");
   settings.WriteText("AUI", "CAN_PING", "TRUE");
-  std::filesystem::create_hard_link(dir / "vrh.cfg", dir / "second-name");
+  // Whole seconds: Windows keeps file times to 100 ns.
+  const std::filesystem::file_time_type longAgo = std::chrono::floor<std::chrono::seconds>(
+      std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+  std::filesystem::last_write_time(dir / "vrh.cfg", longAgo);
   settings.WriteText("aui", "can_ping", "TRUE");
-  EXPECT_EQ(std::filesystem::hard_link_count(dir / "vrh.cfg"), 2u);
+  EXPECT_EQ(std::filesystem::last_write_time(dir / "vrh.cfg"), longAgo);
   settings.WriteText("AUI", "CAN_PING", "FALSE");
-  EXPECT_EQ(std::filesystem::hard_link_count(dir / "vrh.cfg"), 1u);
+  EXPECT_NE(std::filesystem::last_write_time(dir / "vrh.cfg"), longAgo);
   EXPECT_EQ(test::ReadFile(dir / "vrh.cfg"), "[AUI]\r\nCAN_PING=FALSE\r\n");
 }
 
