@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "net/DoneSignal.h"
+#include "platform/CommandWait.h"
 
 namespace vrh {
 
@@ -19,5 +20,10 @@ class EventPump {
   // and returns as soon as done fires: the wait for a worker between two redraws.
   virtual void WaitUntilDone(std::chrono::milliseconds limit, DoneSignal& done) = 0;
 };
+
+// The wait for a console command of at most timeLimit, during which pump lets the window live.
+inline CommandWait WhileRunning(EventPump& pump, std::chrono::milliseconds timeLimit) {
+  return {timeLimit, [&pump] { pump.ProcessPendingEvents(); }};
+}
 
 }  // namespace vrh

@@ -142,7 +142,8 @@ void btnPlayGameClick(Launcher& launcher) {
 }
 
 bool LaunchGame(Launcher& launcher) {
-  if (!CheckJavaVersion(launcher.GetSettings(), launcher.Messages())) {
+  const CommandWait wait = WhileRunning(launcher.Pump(), launcher.javaVersionTimeLimit);
+  if (!CheckJavaVersion(launcher.GetSettings(), launcher.Messages(), wait)) {
     OfferJava(launcher);
     launcher.Window().SetPlayGameEnabled(true);
     return false;

@@ -28,13 +28,14 @@ inline constexpr std::chrono::milliseconds kClientStartWait{14500};
 // the click sound and the update sequence's timer armed.
 void btnPlayGameClick(Launcher& launcher);
 
-// Starts the game client: checks Java (offering an installation and re-enabling Play Game when
-// it is missing or too old), records the machine's figures under CONFIG, writes the start-up
-// class out of the client code into the client directory the package names, starts "java" on
-// the program directory's class path, waits kClientStartWait and closes the main window. A
-// client-code package whose root or start-up class cannot be used deletes the client code and
-// its version file, says so and closes the main window. Failures to read the client-code file
-// or to record the figures are thrown to the caller. True when the client was started.
+// Starts the game client: checks Java while the window lives, for at most the launcher's
+// javaVersionTimeLimit (offering an installation and re-enabling Play Game when it is missing,
+// too old or does not answer in time), records the machine's figures under CONFIG, writes the
+// start-up class out of the client code into the client directory the package names, starts
+// "java" on the program directory's class path, waits kClientStartWait and closes the main window.
+// A client-code package whose root or start-up class cannot be used deletes the client code and its
+// version file, says so and closes the main window. Failures to read the client-code file or to
+// record the figures are thrown to the caller. True when the client was started.
 bool LaunchGame(Launcher& launcher);
 
 // The parameters "java" is started with, for a program directory: the class path (the program

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/LauncherState.h"
 #include "core/ProgramPaths.h"
 #include "core/Settings.h"
+#include "platform/JavaVersion.h"
 
 namespace vrh {
 
@@ -56,6 +58,8 @@ class Launcher {
   // Where the update sequence and the updater-error dialog hand over to the game: LaunchGame,
   // unless a tool stops before the game; true when the client was started.
   std::function<bool(Launcher&)> gameStarter;
+  // How long LaunchGame lets the Java runtime answer its version check.
+  std::chrono::milliseconds javaVersionTimeLimit = kJavaVersionTimeLimit;
 
  private:
   void RecordLauncherVersion();

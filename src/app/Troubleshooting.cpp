@@ -1,34 +1,14 @@
 #include "app/Troubleshooting.h"
 
-#include <future>
 #include <system_error>
 
 #include "app/Launcher.h"
 #include "core/ProgramPaths.h"
 #include "core/TextLines.h"
-#include "platform/CapturedRun.h"
+#include "platform/CommandWait.h"
 #include "platform/JavaVersion.h"
 
 namespace vrh {
-namespace {
-
-// How long the window waits for the runtime at most before it handles its events again.
-constexpr std::chrono::milliseconds kEventInterval{50};
-
-struct JavaVersionRun {
-  CapturedOutput captured;
-  std::string failure;  // the runner's message when the runtime could not be run
-};
-
-JavaVersionRun RunJavaVersion(std::chrono::milliseconds timeLimit) {
-  try {
-    return {RunCaptured(kJavaVersionCommand, timeLimit), {}};
-  } catch (const CommandError& error) {
-    return {{}, error.what()};
-  }
-}
-
-}  // namespace
 
 void btnProblemsClick(Launcher& launcher, const std::function<bool()>& showProblemsWindow) {
   if (!showProblemsWindow()) return;
@@ -62,17 +42,15 @@ std::string DeleteDataVersion(const ProgramPaths& paths) {
 
 std::vector<std::string> JavaVersionReport(MessageSink& sink, EventPump& pump,
                                            std::chrono::milliseconds timeLimit) {
-  std::future<JavaVersionRun> running = std::async(std::launch::async, RunJavaVersion, timeLimit);
-  while (running.wait_for(kEventInterval) != std::future_status::ready) {
-    pump.ProcessPendingEvents();
-  }
-  const JavaVersionRun run = running.get();
-  if (!run.failure.empty()) {
-    sink.ShowMessage(run.failure);
+  CapturedOutput captured;
+  try {
+    captured = RunCapturedWaiting(kJavaVersionCommand, WhileRunning(pump, timeLimit));
+  } catch (const CommandError& error) {
+    sink.ShowMessage(error.what());
     return {};
   }
-  std::vector<std::string> lines = SplitLines(run.captured.Text());
-  if (run.captured.timedOut) lines.emplace_back(kJavaVersionTimedOut);
+  std::vector<std::string> lines = SplitLines(captured.Text());
+  if (captured.timedOut) lines.emplace_back(kJavaVersionTimedOut);
   return lines;
 }
 

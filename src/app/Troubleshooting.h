@@ -37,10 +37,6 @@ std::string DeleteClientCode(const ProgramPaths& paths);
 // "Delete VRH.dat": the step for the data version file, so the next update fetches all data.
 std::string DeleteDataVersion(const ProgramPaths& paths);
 
-// How long "Determine Now" lets the Java runtime answer; a cold start on a slow machine takes a
-// few seconds.
-inline constexpr std::chrono::milliseconds kJavaVersionTimeLimit{15000};
-
 // The report's last line when the runtime did not answer in time and was stopped.
 inline constexpr std::string_view kJavaVersionTimedOut =
     "Java did not answer in time and was stopped. Your Java may be damaged: get the latest "
@@ -48,9 +44,9 @@ inline constexpr std::string_view kJavaVersionTimedOut =
 
 // "Determine Now": the Java runtime's version report, its standard output then its error
 // output, line by line; nothing is stored. The runtime runs on a thread of its own while pump
-// lets the window live. One still running after timeLimit is killed, and its report is what it
-// wrote by then and kJavaVersionTimedOut. A runtime that cannot be run gives no lines, and the
-// runner's message goes to sink.
+// lets the window live (WhileRunning). One still running after timeLimit is killed, and its
+// report is what it wrote by then and kJavaVersionTimedOut. A runtime that cannot be run gives no
+// lines, and the runner's message goes to sink.
 std::vector<std::string> JavaVersionReport(MessageSink& sink, EventPump& pump,
                                            std::chrono::milliseconds timeLimit);
 

@@ -7,12 +7,12 @@
 namespace vrh {
 
 bool ExecuteCommandLine(std::string_view command, std::vector<std::string>& output,
-                        MessageSink& sink) {
+                        MessageSink& sink, const CommandWait& wait) {
   output.clear();
   try {
-    const CapturedOutput captured = RunCaptured(command);
+    const CapturedOutput captured = RunCapturedWaiting(command, wait);
     output = SplitLines(captured.Text());
-    return true;
+    return !captured.timedOut;
   } catch (const std::exception& error) {
     output.clear();
     sink.ShowMessage(error.what());

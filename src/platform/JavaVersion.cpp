@@ -37,14 +37,14 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 
 }  // namespace
 
-bool CheckJavaVersion(Settings& settings, MessageSink& sink) {
+bool CheckJavaVersion(Settings& settings, MessageSink& sink, const CommandWait& wait) {
   try {
     std::vector<std::string> lines;
-    ExecuteCommandLine(kJavaVersionCommand, lines, sink);
+    const bool answered = ExecuteCommandLine(kJavaVersionCommand, lines, sink, wait);
     const std::string report = JavaReportForSettings(lines);
     settings.WriteText("JAVA_VERSION", "VERSION", report);
     const std::optional<std::string_view> version = QuotedVersion(report);
-    return version && IsSupportedJavaVersion(*version);
+    return answered && version && IsSupportedJavaVersion(*version);
   } catch (const std::exception&) {
     return false;
   }

@@ -11,6 +11,7 @@
 #include "app/Troubleshooting.h"
 #include "core/Deployment.h"
 #include "core/ProgramPaths.h"
+#include "platform/JavaVersion.h"
 #include "ui/DesktopOpener.h"
 #include "ui/ModalBoxes.h"
 

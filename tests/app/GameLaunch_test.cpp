@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 
 #include "app/ClientCode.h"
 #include "app/LauncherFixture.h"
@@ -110,6 +112,40 @@ TEST_F(NoJavaTest, WithoutAnInstallerOffersTheVendorsPage) {
              "install the java installation files at https://java.example/.  Would you "
              "like your default web browser to be directed to this page?) -> Yes",
              "OpenDocument(https://java.example/)", "SetPlayGameEnabled(true)"}));
+}
+
+// A Java runtime that names a good version and then never ends, and starts a program that never
+// ends either: the window handles its events meanwhile, and at the time limit both are gone and
+// the runtime counts as one whose version cannot be read. No game is started.
+TEST(HungJavaTest, IsStoppedAtTheTimeLimitAndTreatedAsUnreadable) {
+  test::TempDir bin;
+  const std::filesystem::path starts = bin / "starts";
+  test::WriteScript(bin / "java",
+                    "echo 'java version \"1.8.0\"' >&2\n"
+                    "/bin/sleep 100000 &\n"
+                    "echo $$ $! >> \"${0%/*}/starts\"\n"
+                    "wait\n");
+  const test::ScopedPath path(bin.path().string());
+  test::ProgramDirFixture program;
+  Launcher& launcher = program.Start();
+  launcher.javaVersionTimeLimit = std::chrono::milliseconds(300);
+  int shell = 0;
+  int sleeper = 0;
+  program.view.onPendingEvents = [&] {
+    std::ifstream started(starts);
+    if (shell == 0) started >> shell >> sleeper;
+  };
+
+  EXPECT_FALSE(LaunchGame(launcher));
+
+  ASSERT_NE(sleeper, 0) << "the runtime never ran while the window handled its events";
+  EXPECT_EQ(ReadFile(starts), std::to_string(shell) + " " + std::to_string(sleeper) + "\n");
+  EXPECT_FALSE(test::ProcessRunning(shell));
+  EXPECT_TRUE(test::ProcessEnds(sleeper));
+  EXPECT_EQ(program.view.calls,
+            (Calls{"AskYesNo(" + kJavaQuestion + ") -> No", "SetPlayGameEnabled(true)"}));
+  EXPECT_EQ(program.Setting("JAVA_VERSION", "VERSION"), "java version \"1.8.0\" <BR>");
+  EXPECT_EQ(program.Setting("CONFIG", "MEMORY"), "<absent>");
 }
 
 // Sets an environment variable for the lifetime of the object.

@@ -80,5 +80,17 @@ TEST_F(ExecuteCommandLineTest, SilentChildGivesTrueAndNoLines) {
   EXPECT_TRUE(output.empty());
 }
 
+// The caller's thread does its own work while the command runs, and a command stopped at the
+// limit has not answered: false, with what it wrote by then and nothing for the player.
+TEST_F(ExecuteCommandLineTest, ACommandStoppedAtItsTimeLimitAnswersFalseWithItsOutputSoFar) {
+  WriteScript(bin / "hangs", "echo started\nexec /bin/sleep 100000\n");
+  int calls = 0;
+  EXPECT_FALSE(ExecuteCommandLine("hangs", output, sink,
+                                  {std::chrono::milliseconds(300), [&calls] { ++calls; }}));
+  EXPECT_EQ(output, std::vector<std::string>{"started"});
+  EXPECT_TRUE(sink.messages.empty());
+  EXPECT_GT(calls, 0);
+}
+
 }  // namespace
 }  // namespace vrh

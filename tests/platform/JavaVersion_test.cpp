@@ -47,7 +47,7 @@ TEST_F(CheckJavaVersionTest, ComparesTheQuotedVersionByItsMajorNumber) {
   };
   for (const auto& [version, supported] : cases) {
     InstallJava(std::string("openjdk version \"") + version + "\" 2019-01-15\n");
-    EXPECT_EQ(CheckJavaVersion(settings, sink), supported) << version;
+    EXPECT_EQ(CheckJavaVersion(settings, sink, {}), supported) << version;
   }
   EXPECT_TRUE(sink.messages.empty());
 }
@@ -55,7 +55,7 @@ TEST_F(CheckJavaVersionTest, ComparesTheQuotedVersionByItsMajorNumber) {
 TEST_F(CheckJavaVersionTest, StoresTheReportOnOneLineWithATagAfterEveryLine) {
   InstallJava(
       "java version \"1.4.2\"\r\nJava(TM) 2 Runtime Environment\nJava HotSpot(TM) Client VM\n");
-  EXPECT_TRUE(CheckJavaVersion(settings, sink));
+  EXPECT_TRUE(CheckJavaVersion(settings, sink, {}));
   EXPECT_EQ(Stored(),
             "java version \"1.4.2\" <BR> Java(TM) 2 Runtime Environment <BR> Java HotSpot(TM) "
             "Client VM <BR> ");
@@ -69,7 +69,7 @@ TEST_F(CheckJavaVersionTest, ReportsWithoutTwoQuotesAreRejectedButStored) {
   };
   for (const auto& [report, stored] : cases) {
     InstallJava(report);
-    EXPECT_FALSE(CheckJavaVersion(settings, sink)) << report;
+    EXPECT_FALSE(CheckJavaVersion(settings, sink, {})) << report;
     EXPECT_EQ(Stored(), stored);
   }
 }
@@ -78,7 +78,7 @@ TEST_F(CheckJavaVersionTest, MissingRuntimeStoresAnEmptyReportAndSaysWhy) {
   InstallJava("java version \"1.4.2\"\n");
   settings.WriteText("JAVA_VERSION", "VERSION", "old report");
   std::filesystem::remove(bin / "java");
-  EXPECT_FALSE(CheckJavaVersion(settings, sink));
+  EXPECT_FALSE(CheckJavaVersion(settings, sink, {}));
   EXPECT_EQ(Stored(), "");
   EXPECT_EQ(sink.messages, std::vector<std::string>{"Error executing command line"});
 }
@@ -86,7 +86,7 @@ TEST_F(CheckJavaVersionTest, MissingRuntimeStoresAnEmptyReportAndSaysWhy) {
 TEST_F(CheckJavaVersionTest, SettingsThatCannotBeWrittenAnswerFalse) {
   InstallJava("java version \"1.4.2\"\n");
   Settings unwritable{program / "missing-dir" / "vrh.cfg"};
-  EXPECT_FALSE(CheckJavaVersion(unwritable, sink));
+  EXPECT_FALSE(CheckJavaVersion(unwritable, sink, {}));
 }
 
 TEST(CheckJavaVersionRealRuntime, AcceptsTheInstalledJava) {
@@ -94,7 +94,7 @@ TEST(CheckJavaVersionRealRuntime, AcceptsTheInstalledJava) {
   const TempDir program;
   Settings settings{program / "vrh.cfg"};
   StderrMessageSink sink;
-  EXPECT_TRUE(CheckJavaVersion(settings, sink));
+  EXPECT_TRUE(CheckJavaVersion(settings, sink, {}));
   const std::string stored = settings.ReadText("JAVA_VERSION", "VERSION", "");
   EXPECT_NE(stored.find("version \""), std::string::npos) << stored;
   EXPECT_NE(stored.find(" <BR> "), std::string::npos) << stored;
