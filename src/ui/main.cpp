@@ -1,7 +1,8 @@
 // vrh.exe, the launcher a player starts: the main window, then the four windows the launcher
 // reuses, all hidden but the main window; the start-up, the event loop until the main window
 // closes, and the exit clean-up. It reads no command-line arguments. An exception that ends the
-// start-up is printed on standard error and no window appears.
+// start-up is printed on standard error and no window appears. For measuring its start,
+// VRH_EXIT_AFTER_FIRST_FRAME=1 ends it at once after its first shown frame.
 #include <QApplication>
 #include <QSocketNotifier>
 
@@ -17,6 +18,7 @@
 #include "platform/Process.h"
 #include "platform/TerminationRequest.h"
 #include "ui/DesktopOpener.h"
+#include "ui/FirstFrameExit.h"
 #include "ui/LauncherWindows.h"
 #include "ui/ModalBoxes.h"
 
@@ -25,15 +27,18 @@ namespace {
 
 constexpr const char* kErrorPrefix = "vrh.exe: ";
 
+void ExitNow(int status) {
+  std::_Exit(status);
+}
+
 int Run(const std::filesystem::path& programDir) {
   LauncherState state(programDir, Deployment::Load(programDir));
   SystemClock clock;
   SystemDesktopOpener opener;
   SystemModalBoxes boxes;
-  LauncherWindows windows(programDir,
-                          {clock, opener, boxes, [](int status) { std::_Exit(status); }},
-                          state.deployment);
+  LauncherWindows windows(programDir, {clock, opener, boxes, ExitNow}, state.deployment);
   TfrmMain& main = windows.Main();
+  if (ExitAfterFirstFrameRequested()) new FirstFrameExit(main, [] { ExitNow(EXIT_SUCCESS); });
 
   // Asked to end (a session's logout, Ctrl-C on a terminal): close the window the usual way.
   std::unique_ptr<QSocketNotifier> termination;

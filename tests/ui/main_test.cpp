@@ -11,6 +11,8 @@
 
 #include "server/ReferenceServer.h"
 #include "support/ChildProcess.h"
+#include "support/ScopedEnv.h"
+#include "support/ScriptedPeer.h"
 #include "support/TempDir.h"
 #include "ui/LocalServer.h"
 
@@ -65,6 +67,24 @@ TEST(VrhExeTest, AFirstStartCreatesItsFilesPingsTheGameServerOnceAndRunsUntilClo
   child.signal(SIGTERM);
   EXPECT_EQ(child.wait(), 0);
   EXPECT_EQ(server.GamePings(), 1);
+}
+
+// Measuring the start: the launcher ends by itself right after its first shown frame, and that
+// frame does not wait for the game server, which here takes the ping and never answers (the
+// launcher would wait a minute for it, longer than a child is given).
+TEST(VrhExeTest, ExitAfterFirstFrameEndsTheLauncherWithoutWaitingForTheGameServer) {
+  test::ScriptedPeer silent(
+      [](test::PeerConnection& connection) { connection.waitForClientClose(); });
+  const InstalledLauncher launcher(
+      "WEB_HOST=127.0.0.1:1\r\nUPDATE_HOST=127.0.0.1\r\nUPDATE_PORT=1\r\n"
+      "GAME_PORT=" +
+      std::to_string(silent.port()) + "\r\n");
+  const test::ScopedEnv measuring("VRH_EXIT_AFTER_FIRST_FRAME", "1");
+
+  test::ChildProcess child = launcher.Start();
+
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_TRUE(std::filesystem::exists(launcher / "vrh.cfg"));
 }
 
 TEST(VrhExeTest, AShortDataVersionFileEndsTheStartUpWithoutAWindow) {
