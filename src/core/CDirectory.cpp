@@ -25,10 +25,11 @@ void CheckNames(const FileHeader& file) {
   PackagePath::CheckName(file.name);
 }
 
+template <typename Writer>
 void WriteFile(ByteSource& source, PackagePath& paths, std::string_view root,
-               const FileHeader& file) {
+               const FileHeader& file, Writer write) {
   const std::filesystem::path target = paths.Resolve({root, file.directory, file.name});
-  WriteFileFrom(source, file.size, target);
+  write(source, file.size, target);
   paths.Added(target);
 }
 
@@ -42,10 +43,19 @@ packed_tree::OnDirectory CreateRecordDirectory(PackagePath& paths, std::string_v
 }  // namespace
 
 std::string CDirectory::ExtractPackage(ByteSource& source, const std::filesystem::path& baseDir) {
+  return ExtractPackageWith(source, baseDir, WriteFileFrom);
+}
+
+std::string CDirectory::ExtractPackage(ByteSource& source, const StagedPatch& staged) {
+  return ExtractPackageWith(source, staged.Dir(), WriteNewFileFrom);
+}
+
+std::string CDirectory::ExtractPackageWith(ByteSource& source, const std::filesystem::path& baseDir,
+                                           FileWriter write) {
   std::string root;
   source.ReadString(root);
   PackagePath::CheckName(root);
-  ExtractTree(source, baseDir, root);
+  ExtractTreeWith(source, baseDir, root, write);
   return root;
 }
 
@@ -65,10 +75,15 @@ std::string CDirectory::VerifyPackage(ByteSource& source) {
 
 void CDirectory::ExtractTree(ByteSource& source, const std::filesystem::path& baseDir,
                              std::string_view root) {
+  ExtractTreeWith(source, baseDir, root, WriteFileFrom);
+}
+
+void CDirectory::ExtractTreeWith(ByteSource& source, const std::filesystem::path& baseDir,
+                                 std::string_view root, FileWriter write) {
   PackagePath paths(baseDir);
   paths.CreateDirectory(paths.Resolve({root}));
   packed_tree::Walk(source, CreateRecordDirectory(paths, root), [&](const FileHeader& file, bool) {
-    WriteFile(source, paths, root, file);
+    WriteFile(source, paths, root, file, write);
     return AfterFile::kNextFile;
   });
 }
@@ -88,7 +103,7 @@ void CDirectory::ExtractStartUpClass(ByteSource& source, const std::filesystem::
       source.Skip(file.size);
       return AfterFile::kNextFile;
     }
-    WriteFile(source, paths, root, file);
+    WriteFile(source, paths, root, file, WriteFileFrom);
     return lastInRecord ? AfterFile::kNextFile : AfterFile::kEndWalk;
   };
   packed_tree::Walk(source, CreateRecordDirectory(paths, root), onFile);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/ByteSource.h"
+#include "core/StagedPatch.h"
 
 namespace vrh {
 
@@ -34,6 +35,10 @@ class CDirectory {
   // Reads the root string, refuses it unless relative, then ExtractTree. Returns the root.
   std::string ExtractPackage(ByteSource& source, const std::filesystem::path& baseDir);
 
+  // The same into a staging directory. Its files are written directly, with no temporary file
+  // each: a failed extraction discards the whole directory.
+  std::string ExtractPackage(ByteSource& source, const StagedPatch& staged);
+
   // Reads a whole package as ExtractPackage does, checking every name, and writes nothing.
   // Returns the root; throws what ExtractPackage would for names or data.
   static std::string VerifyPackage(ByteSource& source);
@@ -56,6 +61,14 @@ class CDirectory {
   // Deletes everything inside path, sub-trees included; path itself stays. Symbolic links are
   // removed, never followed. Entries that cannot be deleted are left, silently.
   static void DeleteDirectoryContents(const std::filesystem::path& path);
+
+ private:
+  using FileWriter = void (*)(ByteSource& source, size_t size, const std::filesystem::path& target);
+
+  static std::string ExtractPackageWith(ByteSource& source, const std::filesystem::path& baseDir,
+                                        FileWriter write);
+  static void ExtractTreeWith(ByteSource& source, const std::filesystem::path& baseDir,
+                              std::string_view root, FileWriter write);
 };
 
 }  // namespace vrh

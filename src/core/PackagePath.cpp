@@ -103,9 +103,12 @@ std::filesystem::path PackagePath::Resolve(std::initializer_list<std::string_vie
   return real;
 }
 
+// A directory just created is empty: its listing needs no scan.
 void PackagePath::CreateDirectory(const std::filesystem::path& path) {
   std::error_code error;
-  if (std::filesystem::create_directory(path, error)) Added(path);
+  if (!std::filesystem::create_directory(path, error)) return;
+  Added(path);
+  m_listings.try_emplace(path.native());
 }
 
 void PackagePath::Added(const std::filesystem::path& path) {

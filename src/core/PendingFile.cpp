@@ -1,9 +1,12 @@
 #include "core/PendingFile.h"
 
+#include <cerrno>
+#include <string>
 #include <system_error>
 #include <utility>
 
 #include "core/Errors.h"
+#include "core/FileHandle.h"
 
 namespace vrh {
 
@@ -32,6 +35,17 @@ void WriteFileFrom(ByteSource& source, size_t size, const std::filesystem::path&
   PendingFile pending(target);
   source.CopyBytes(size, pending.get());
   pending.Commit();
+}
+
+void WriteNewFileFrom(ByteSource& source, size_t size, const std::filesystem::path& target) {
+  const auto fail = [&target](const char* what) {
+    throw FileCreateError(what + (" " + target.string()) + ": " +
+                          std::generic_category().message(errno));
+  };
+  UniqueFile file = OpenFile(target, "wb");
+  if (!file) fail("cannot create");
+  source.CopyBytes(size, file.get());
+  if (std::fclose(file.release()) != 0) fail("cannot write");
 }
 
 }  // namespace vrh

@@ -35,4 +35,9 @@ class PendingFile {
 // cannot be written.
 void WriteFileFrom(ByteSource& source, size_t size, const std::filesystem::path& target);
 
+// Writes the next size bytes of source straight to target, created or emptied: only for a
+// directory nothing reads until the writing has ended whole (a staging directory), where a
+// file cut short goes with the directory. Throws as WriteFileFrom does.
+void WriteNewFileFrom(ByteSource& source, size_t size, const std::filesystem::path& target);
+
 }  // namespace vrh

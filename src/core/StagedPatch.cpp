@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/PackagePath.h"
@@ -35,26 +36,15 @@ fs::path CreateStagingDirectory(const fs::path& installDir) {
   }
 }
 
-// The staged entry's name in package form ("art\x.jpg"), to resolve against the installation.
-std::string PackageName(const fs::path& relative) {
-  std::string name;
-  for (const fs::path& part : relative) {
-    if (!name.empty()) name += packed_tree::kSeparator;
-    name += part.string();
-  }
-  return name;
-}
-
-// Parents come before their contents. An extraction makes no symbolic links, and none is
-// followed here.
-std::vector<fs::directory_entry> StagedEntries(const fs::path& staging) {
+// A directory's entries, all read before any of them moves.
+std::vector<fs::directory_entry> Entries(const fs::path& dir) {
   std::vector<fs::directory_entry> entries;
   std::error_code error;
-  for (fs::recursive_directory_iterator entry(staging, error), end; !error && entry != end;
+  for (fs::directory_iterator entry(dir, error), end; !error && entry != end;
        entry.increment(error)) {
     entries.push_back(*entry);
   }
-  if (error) Fail("cannot read", staging, error);
+  if (error) Fail("cannot read", dir, error);
   return entries;
 }
 
@@ -72,20 +62,38 @@ void StagedPatch::Install() {
   PackagePath paths(m_installDir);
   Added added;
   try {
-    for (const fs::directory_entry& entry : StagedEntries(m_staging)) {
-      const fs::path target =
-          paths.Resolve({PackageName(entry.path().lexically_relative(m_staging))});
-      if (entry.is_directory()) {
-        MakeDirectory(target, added);
-      } else {
-        MoveFile(entry.path(), target, added);
-      }
-      paths.Added(target);
-    }
+    InstallDirectory(m_staging, "", paths, added);
   } catch (...) {
     TakeBack(added);
     throw;
   }
+}
+
+// name is the staged directory's in package form ("art\"), to resolve its entries against the
+// installation. An extraction makes no symbolic links, and none is followed here.
+void StagedPatch::InstallDirectory(const fs::path& staged, const std::string& name,
+                                   PackagePath& paths, Added& added) {
+  for (const fs::directory_entry& entry : Entries(staged)) {
+    const std::string entryName = name + entry.path().filename().string();
+    const fs::path target = paths.Resolve({entryName});
+    std::error_code error;
+    if (!entry.is_directory()) {
+      MoveFile(entry.path(), target, added);
+    } else if (!fs::exists(fs::symlink_status(target, error))) {
+      MoveTree(entry.path(), target, added);
+    } else {
+      MakeDirectory(target, added);
+      InstallDirectory(entry.path(), entryName + packed_tree::kSeparator, paths, added);
+    }
+    paths.Added(target);
+  }
+}
+
+void StagedPatch::MoveTree(const fs::path& staged, const fs::path& target, Added& added) {
+  std::error_code error;
+  fs::rename(staged, target, error);
+  if (error) Fail("cannot install", target, error);
+  added.trees.push_back(target);
 }
 
 void StagedPatch::MoveFile(const fs::path& staged, const fs::path& target, Added& added) {
@@ -114,6 +122,7 @@ void StagedPatch::TakeBack(const Added& added) {
   for (auto file = added.files.rbegin(); file != added.files.rend(); ++file) {
     fs::remove(*file, ignored);
   }
+  for (const fs::path& tree : added.trees) fs::remove_all(tree, ignored);
   for (auto dir = added.directories.rbegin(); dir != added.directories.rend(); ++dir) {
     fs::remove(*dir, ignored);
   }

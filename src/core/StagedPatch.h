@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/PackagePath.h"
 
 namespace vrh {
 
@@ -29,7 +32,8 @@ class StagedPatch {
 
   // Moves what was unpacked below Dir() into the installation, parents before their contents,
   // matching each name against the installation's entries without regard to letter case as an
-  // extraction does; a replaced file's permissions carry over. When an entry cannot be put in
+  // extraction does; a replaced file's permissions carry over. A directory the installation
+  // does not have yet moves whole, in one rename. When an entry cannot be put in
   // place, the files and directories this call added are removed again (files it replaced stay
   // replaced) and FileCreateError names the entry and the system's reason.
   void Install();
@@ -38,9 +42,14 @@ class StagedPatch {
   // What Install added so far, to be taken back when it fails.
   struct Added {
     std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> trees;  // directories moved whole
     std::vector<std::filesystem::path> directories;
   };
 
+  static void InstallDirectory(const std::filesystem::path& staged, const std::string& name,
+                               PackagePath& paths, Added& added);
+  static void MoveTree(const std::filesystem::path& staged, const std::filesystem::path& target,
+                       Added& added);
   static void MoveFile(const std::filesystem::path& staged, const std::filesystem::path& target,
                        Added& added);
   static void MakeDirectory(const std::filesystem::path& target, Added& added);

@@ -33,7 +33,7 @@ void ArrivingPatch::Unpack() {
     if (const std::optional<size_t> size = m_readHead(m_queue)) {
       UnscramblingSource plain(m_queue, *size);
       m_directory.Clear();
-      m_directory.ExtractPackage(plain, m_staged.Dir());
+      m_directory.ExtractPackage(plain, m_staged);
       m_unpacked = true;
     }
   } catch (...) {

@@ -12,7 +12,7 @@
 
 #include "core/CDirectory.h"
 #include "core/StagedPatch.h"
-#include "net/ByteQueue.h"
+#include "core/ByteQueue.h"
 #include "net/Transfer.h"
 
 namespace vrh {

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "core/Signature.h"
-#include "net/ByteQueue.h"
+#include "core/ByteQueue.h"
 
 namespace vrh {
 

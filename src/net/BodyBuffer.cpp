@@ -17,12 +17,13 @@ namespace {
 
 }  // namespace
 
-BodyBuffer::BodyBuffer(std::filesystem::path spillDir, BodyObserver* observer)
-    : m_spillDir(std::move(spillDir)), m_observer(observer) {
+BodyBuffer::BodyBuffer(std::filesystem::path spillDir, BodyObserver* observer, bool keep)
+    : m_spillDir(std::move(spillDir)), m_observer(observer), m_keep(keep) {
   if (m_spillDir.empty()) m_spillDir = ".";
 }
 
 void BodyBuffer::Expect(int64_t size) {
+  if (!m_keep) return;
   if (size > static_cast<int64_t>(kMemoryLimit)) {
     SpillToFile();
   } else if (!m_file && size > 0) {
@@ -32,13 +33,14 @@ void BodyBuffer::Expect(int64_t size) {
 
 void BodyBuffer::Append(std::span<const uint8_t> bytes) {
   if (m_observer) m_observer->Received(bytes);
+  m_size += static_cast<int64_t>(bytes.size());
+  if (!m_keep) return;
   if (!m_file && m_bytes.size() + bytes.size() > kMemoryLimit) SpillToFile();
   if (m_file) {
     WriteToFile(bytes);
   } else {
     m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
   }
-  m_size += static_cast<int64_t>(bytes.size());
 }
 
 void BodyBuffer::Rewind(int64_t offset) {
@@ -50,6 +52,7 @@ void BodyBuffer::Rewind(int64_t offset) {
 }
 
 std::span<const uint8_t> BodyBuffer::Peek() {
+  if (!m_keep) return {};
   if (!m_file) return std::span<const uint8_t>(m_bytes).subspan(static_cast<size_t>(m_readOffset));
   const int64_t windowEnd = m_windowOffset + static_cast<int64_t>(m_bytes.size());
   if (m_readOffset == windowEnd && m_readOffset < m_size) {

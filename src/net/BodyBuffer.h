@@ -23,7 +23,10 @@ class BodyBuffer : public ByteSource {
   static constexpr size_t kMemoryLimit = size_t{8} << 20;
 
   // An empty spillDir means the current directory. An observer is shown each appended piece.
-  explicit BodyBuffer(std::filesystem::path spillDir, BodyObserver* observer = nullptr);
+  // A body not kept is only counted, and reads as empty: what it holds goes to the observer
+  // alone.
+  explicit BodyBuffer(std::filesystem::path spillDir, BodyObserver* observer = nullptr,
+                      bool keep = true);
   BodyBuffer(BodyBuffer&&) noexcept = default;
   BodyBuffer& operator=(BodyBuffer&&) noexcept = default;
 
@@ -49,6 +52,7 @@ class BodyBuffer : public ByteSource {
 
   std::filesystem::path m_spillDir;
   BodyObserver* m_observer;
+  bool m_keep;
   std::unique_ptr<ScratchFile> m_file;  // set once the body spilled
   std::vector<uint8_t> m_bytes;         // the body in memory, or the read window over the file
   int64_t m_size = 0;

@@ -35,6 +35,7 @@ void CRequestECDFileThread::FetchOverHttp() {
   ObserverPair observers(signature.Observer(), patch ? &*patch : nullptr);
   TransferOptions options = MakeTransferOptions(this);
   options.observer = &observers;
+  options.keepBody = !patch;  // a data patch is unpacked as it arrives and not read again
   BodyBuffer body = HttpFetch(url, options);
   const auto size = static_cast<size_t>(body.Size());
   signature.CheckOverHttp(body, size, url, options);

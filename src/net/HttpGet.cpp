@@ -34,7 +34,7 @@ void InitialiseCurlOnce() {
 struct Transfer {
   explicit Transfer(const TransferOptions& transferOptions)
       : options(transferOptions),
-        body(transferOptions.spillDir, transferOptions.observer),
+        body(transferOptions.spillDir, transferOptions.observer, transferOptions.keepBody),
         rate(options.rateFloor) {}
 
   const TransferOptions& options;

@@ -73,6 +73,7 @@ TransferOptions PublishedSignature::SignatureOptions(const TransferOptions& opti
   small.maxBodyBytes = kMaxSignatureBytes;
   small.progress = nullptr;
   small.observer = nullptr;
+  small.keepBody = true;
   return small;
 }
 

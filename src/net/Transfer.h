@@ -86,6 +86,7 @@ struct TransferOptions {
   TransferProgress* progress = nullptr;  // counters to keep up to date, if any
   RateFloor rateFloor;
   BodyObserver* observer = nullptr;  // shown the response body as it arrives, if any
+  bool keepBody = true;              // false: the observer alone takes the body (BodyBuffer)
 };
 
 }  // namespace vrh

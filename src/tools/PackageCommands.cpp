@@ -17,6 +17,7 @@
 #include "core/MaxBodyBytes.h"
 #include "core/PackedTree.h"
 #include "core/PendingFile.h"
+#include "core/ReadAhead.h"
 #include "core/ScramblingWriter.h"
 #include "core/StagedPatch.h"
 #include "core/TreePacker.h"
@@ -38,12 +39,15 @@ std::string NormaliseRoot(std::string root) {
 // Reads a package file's plain bytes as they are needed: memory stays flat whatever its size.
 class PackageReader {
  public:
-  explicit PackageReader(const fs::path& file) : m_file(file), m_plain(m_file, m_file.Size()) {}
-  ByteSource& Plain() { return m_plain; }
+  explicit PackageReader(const fs::path& file)
+      : m_file(file), m_plain(m_file, m_file.Size()), m_ahead(m_plain) {}
+  // Read and unscrambled ahead on a thread of its own.
+  ByteSource& Plain() { return m_ahead; }
 
  private:
   FileSource m_file;
   UnscramblingSource m_plain;
+  ReadAhead m_ahead;
 };
 
 // The package is written while the tree is read, so it must not land in that tree.
@@ -97,7 +101,7 @@ void Unpack(const fs::path& file, const fs::path& destination) {
   PackageReader package(file);
   fs::create_directories(destination);
   StagedPatch staged(destination);
-  const std::string root = CDirectory().ExtractPackage(package.Plain(), staged.Dir());
+  const std::string root = CDirectory().ExtractPackage(package.Plain(), staged);
   staged.Install();
   std::cout << "unpacked " << file.string() << " into " << destination.string() << " (root '"
             << root << "')\n";

@@ -1,18 +1,19 @@
-#include "net/ByteQueue.h"
+#include "core/ByteQueue.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace vrh {
 
-void ByteQueue::Feed(std::span<const uint8_t> bytes) {
+bool ByteQueue::Feed(std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
     if (m_filling.empty()) m_filling.reserve(kPieceBytes);
     const size_t take = std::min(bytes.size(), kPieceBytes - m_filling.size());
     m_filling.insert(m_filling.end(), bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(take));
     bytes = bytes.subspan(take);
-    if (m_filling.size() == kPieceBytes) Hand(std::exchange(m_filling, {}));
+    if (m_filling.size() == kPieceBytes && !Hand(std::exchange(m_filling, {}))) return false;
   }
+  return true;
 }
 
 void ByteQueue::Close() {
@@ -24,14 +25,15 @@ void ByteQueue::Close() {
   m_changed.notify_all();
 }
 
-void ByteQueue::Hand(std::vector<uint8_t> piece) {
+bool ByteQueue::Hand(std::vector<uint8_t> piece) {
   std::unique_lock lock(m_mutex);
   m_changed.wait(lock, [this] { return m_stopped || m_waitingBytes < kMaxWaitingBytes; });
-  if (m_stopped) return;
+  if (m_stopped) return false;
   m_waitingBytes += piece.size();
   m_waiting.push_back(std::move(piece));
   lock.unlock();
   m_changed.notify_all();
+  return true;
 }
 
 std::span<const uint8_t> ByteQueue::Peek() {

@@ -22,8 +22,8 @@ class ByteQueue : public ByteSource {
   static constexpr size_t kPieceBytes = size_t{256} * 1024;
   static constexpr size_t kMaxWaitingBytes = size_t{16} * 1024 * 1024;
 
-  // The feeding thread's side.
-  void Feed(std::span<const uint8_t> bytes);
+  // The feeding thread's side. False once the reader has stopped (the bytes are dropped).
+  bool Feed(std::span<const uint8_t> bytes);
   // Hands over what is left: the reader sees the end after it. Called again, it does nothing.
   void Close();
 
@@ -34,7 +34,7 @@ class ByteQueue : public ByteSource {
   void Stop();
 
  private:
-  void Hand(std::vector<uint8_t> piece);
+  bool Hand(std::vector<uint8_t> piece);
 
   std::vector<uint8_t> m_filling;  // the feeding thread's
   std::vector<uint8_t> m_reading;  // the reading thread's, with the offset of its next byte

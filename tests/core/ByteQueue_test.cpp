@@ -1,4 +1,4 @@
-#include "net/ByteQueue.h"
+#include "core/ByteQueue.h"
 
 #include <gtest/gtest.h>
 
