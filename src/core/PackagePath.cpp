@@ -1,6 +1,7 @@
 #include "core/PackagePath.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -22,36 +23,61 @@ bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// The parts of a package name, without empty and "." parts.
-std::vector<std::string> SplitParts(std::string_view name) {
-  std::vector<std::string> parts;
+// Calls take with each part of a package name, without empty and "." parts.
+template <typename Take>
+void ForEachPart(std::string_view name, Take take) {
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = start;
     while (end < name.size() && !IsSeparator(name[end])) ++end;
     const std::string_view part = name.substr(start, end - start);
-    if (!part.empty() && part != ".") parts.emplace_back(part);
+    if (!part.empty() && part != ".") take(part);
     start = end + 1;
   }
+}
+
+std::vector<std::string> SplitParts(std::string_view name) {
+  std::vector<std::string> parts;
+  ForEachPart(name, [&parts](std::string_view part) { parts.emplace_back(part); });
   return parts;
 }
 
+// Control characters and <>:"|?*, looked up a byte at a time: every name of every file
+// passes through here several times.
+constexpr std::array<bool, 256> kRefusedCharacters = [] {
+  std::array<bool, 256> refused{};
+  for (size_t byte = 0; byte < 0x20; ++byte) refused[byte] = true;
+  refused[0x7f] = true;
+  for (const char c : std::string_view("<>:\"|?*")) refused[static_cast<unsigned char>(c)] = true;
+  return refused;
+}();
+
 bool IsRefusedCharacter(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 0x20 || byte == 0x7f || std::string_view("<>:\"|?*").find(c) != std::string_view::npos;
+  return kRefusedCharacters[static_cast<unsigned char>(c)];
+}
+
+bool EqualsUpper(std::string_view text, std::string_view upper) {
+  return text.size() == upper.size() &&
+         std::equal(text.begin(), text.end(), upper.begin(), [](char c, char u) {
+           return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == u;
+         });
 }
 
 // CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device on Windows whatever follows the first
 // dot, and whatever letter case they are in.
 bool IsDeviceName(std::string_view part) {
-  std::string stem = ToUpperAscii(part.substr(0, part.find('.')));
-  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
-  return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+  std::string_view stem = part.substr(0, part.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+  if (stem.size() == 3) {
+    return EqualsUpper(stem, "CON") || EqualsUpper(stem, "PRN") || EqualsUpper(stem, "AUX") ||
+           EqualsUpper(stem, "NUL");
+  }
+  return stem.size() == 4 && (EqualsUpper(stem.substr(0, 3), "COM") ||
+                              EqualsUpper(stem.substr(0, 3), "LPT")) &&
          stem[3] >= '1' && stem[3] <= '9';
 }
 
-void CheckPart(std::string_view name, const std::string& part) {
+void CheckPart(std::string_view name, std::string_view part) {
   const auto refuse = [name](const char* why) {
     throw UnsafePathError(std::string(why) + " in package path: " + EscapeControls(name));
   };
@@ -77,12 +103,13 @@ void PackagePath::CheckName(std::string_view name) {
     throw UnsafePathError("package path longer than " +
                           std::to_string(packed_tree::kMaxPathLength) + " bytes");
   }
-  const std::vector<std::string> parts = SplitParts(name);
-  if (parts.size() > packed_tree::kMaxDepth) {
+  size_t depth = 0;
+  ForEachPart(name, [&depth](std::string_view) { ++depth; });
+  if (depth > packed_tree::kMaxDepth) {
     throw UnsafePathError("package path deeper than " + std::to_string(packed_tree::kMaxDepth) +
                           " levels");
   }
-  for (const std::string& part : parts) CheckPart(name, part);
+  ForEachPart(name, [name](std::string_view part) { CheckPart(name, part); });
 }
 
 std::string PackagePath::CheckJoined(std::initializer_list<std::string_view> names) {
