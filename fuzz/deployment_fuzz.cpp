@@ -14,6 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          deployment.gamePort >= 1 && deployment.gamePort <= 65535 &&
                          deployment.maxBodyBytes >= 0 && deployment.lowSpeedLimit >= 0 &&
                          deployment.lowSpeedTime >= 1 && !deployment.webSourceLine.empty() &&
+                         !deployment.updateSourceLine.empty() && !deployment.webToken.empty() &&
                          !deployment.updateToken.empty();
     if (!inRange) std::abort();
   } catch (const vrh::DeploymentError&) {

@@ -36,13 +36,13 @@ class DeploymentFile {
     }
   }
 
-  // The source line and the LAST_DOWNLOAD token of one server that the file does not set: its
-  // host name as given and upper-cased.
+  // The source line and the LAST_DOWNLOAD token of one server that the file does not set, or
+  // sets blank: its host name as given and upper-cased. A blank token would record no source.
   void SourceTexts(const char* hostKey, const std::string& host, const char* lineKey,
                    std::string& line, const char* tokenKey, std::string& token) const {
     const std::string name = HostName(hostKey, host);
-    if (!Sets(lineKey)) line = name;
-    if (!Sets(tokenKey)) token = ToUpperAscii(name);
+    if (!Sets(lineKey) || line.empty()) line = name;
+    if (!Sets(tokenKey) || token.empty()) token = ToUpperAscii(name);
   }
 
   template <typename Number>

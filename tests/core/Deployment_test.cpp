@@ -61,12 +61,12 @@ TEST(DeploymentTest, PublicKeysAreListed) {
 }
 
 // Unless set, the source lines are the host names as given and the tokens the same upper-cased,
-// so the two sources record different tokens.
+// so the two sources record different tokens. A blank value counts as not set.
 TEST(DeploymentTest, SourceTextsFollowTheHostNames) {
   test::TempDir dir;
   test::WriteFile(dir / "deployment.ini",
                   "[DEPLOYMENT]\nWEB_HOST=www.Example.net:8080\nUPDATE_HOST=update.example.net\n"
-                  "UPDATE_SOURCE_LINE=Updates\n");
+                  "UPDATE_SOURCE_LINE=Updates\nWEB_SOURCE_LINE=\nWEB_TOKEN=  \n");
   const Deployment deployment = Deployment::Load(dir.path());
   EXPECT_EQ(deployment.webSourceLine, "www.Example.net");
   EXPECT_EQ(deployment.webToken, "WWW.EXAMPLE.NET");
