@@ -25,9 +25,8 @@ void CheckNames(const FileHeader& file) {
   PackagePath::CheckName(file.name);
 }
 
-template <typename Writer>
 void WriteFile(ByteSource& source, PackagePath& paths, std::string_view root,
-               const FileHeader& file, Writer write) {
+               const FileHeader& file, CDirectory::FileWriter write) {
   const std::filesystem::path target = paths.Resolve({root, file.directory, file.name});
   write(source, file.size, target);
   paths.Added(target);

@@ -29,6 +29,9 @@ class CDirectory {
   CDirectory& operator=(const CDirectory&) = delete;
   virtual ~CDirectory() = default;
 
+  // Writes the next size bytes of source to target (see PendingFile.h).
+  using FileWriter = void (*)(ByteSource& source, size_t size, const std::filesystem::path& target);
+
   // Keeps no state between operations; callers reset it before each extraction all the same.
   virtual void Clear() {}
 
@@ -63,8 +66,6 @@ class CDirectory {
   static void DeleteDirectoryContents(const std::filesystem::path& path);
 
  private:
-  using FileWriter = void (*)(ByteSource& source, size_t size, const std::filesystem::path& target);
-
   static std::string ExtractPackageWith(ByteSource& source, const std::filesystem::path& baseDir,
                                         FileWriter write);
   static void ExtractTreeWith(ByteSource& source, const std::filesystem::path& baseDir,
