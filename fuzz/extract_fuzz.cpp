@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/CDirectory.h"
 #include "core/CStream.h"
@@ -20,13 +21,20 @@ using vrh::packed_tree::FileHeader;
 // A base no run creates, so resolving reads no real listing and writes nothing.
 const fs::path kBase = "/nonexistent-vrh-extract-fuzz/base";
 
-// What an extraction would create must be the base or lie below it, spelled plainly.
+// What an extraction would create must be the base or lie below it, spelled plainly: each part
+// after the base non-empty and neither "." nor "..". Checked on the text, so the check itself
+// costs no allocation on inputs that resolve thousands of names.
 void CheckBelowBase(const fs::path& resolved) {
-  const fs::path relative = resolved.lexically_relative(kBase);
-  if (relative.empty() || resolved.lexically_normal() != resolved) std::abort();
-  if (relative == ".") return;
-  for (const fs::path& part : relative) {
-    if (part == ".." || part == "." || part.empty()) std::abort();
+  const std::string_view base = kBase.native();
+  std::string_view rest = resolved.native();
+  if (!rest.starts_with(base)) std::abort();
+  rest.remove_prefix(base.size());
+  while (!rest.empty()) {
+    if (rest.front() != '/') std::abort();
+    rest.remove_prefix(1);
+    const std::string_view part = rest.substr(0, rest.find('/'));
+    if (part.empty() || part == "." || part == "..") std::abort();
+    rest.remove_prefix(part.size());
   }
 }
 

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "core/Errors.h"
 #include "core/FileNames.h"
@@ -34,12 +33,6 @@ void ForEachPart(std::string_view name, Take take) {
     if (!part.empty() && part != ".") take(part);
     start = end + 1;
   }
-}
-
-std::vector<std::string> SplitParts(std::string_view name) {
-  std::vector<std::string> parts;
-  ForEachPart(name, [&parts](std::string_view part) { parts.emplace_back(part); });
-  return parts;
 }
 
 // Control characters and <>:"|?*, looked up a byte at a time: every name of every file
@@ -103,8 +96,11 @@ void PackagePath::CheckName(std::string_view name) {
     throw UnsafePathError("package path longer than " +
                           std::to_string(packed_tree::kMaxPathLength) + " bytes");
   }
+  // Every part takes a byte and a separator, so only a long name can be too deep.
   size_t depth = 0;
-  ForEachPart(name, [&depth](std::string_view) { ++depth; });
+  if (name.size() >= 2 * packed_tree::kMaxDepth) {
+    ForEachPart(name, [&depth](std::string_view) { ++depth; });
+  }
   if (depth > packed_tree::kMaxDepth) {
     throw UnsafePathError("package path deeper than " + std::to_string(packed_tree::kMaxDepth) +
                           " levels");
@@ -123,11 +119,19 @@ std::string PackagePath::CheckJoined(std::initializer_list<std::string_view> nam
   return joined;
 }
 
+// The path is built as text and parsed once at the end: a path appended part by part is
+// parsed again at every part, and this runs for every file of every package.
 std::filesystem::path PackagePath::Resolve(std::initializer_list<std::string_view> names) {
   const std::string joined = CheckJoined(names);
-  std::filesystem::path real = m_base;
-  for (const std::string& part : SplitParts(joined)) real /= PathFromPackageName(Match(real, part));
-  return real;
+  PathText real = m_base.native();
+  ForEachPart(joined, [this, &real](std::string_view part) {
+    const PathText name = PathFromPackageName(Match(real, part)).native();
+    if (!real.empty() && real.back() != std::filesystem::path::preferred_separator) {
+      real += std::filesystem::path::preferred_separator;
+    }
+    real += name;
+  });
+  return std::filesystem::path(std::move(real));
 }
 
 // A directory just created is empty: its listing needs no scan.
@@ -140,7 +144,7 @@ void PackagePath::CreateDirectory(const std::filesystem::path& path) {
 
 void PackagePath::Added(const std::filesystem::path& path) {
   if (const std::optional<std::string> name = PackageNameFromPath(path.filename())) {
-    ListingOf(path.parent_path()).Add(*name);
+    ListingOf(path.parent_path().native()).Add(*name);
   }
 }
 
@@ -150,8 +154,8 @@ void PackagePath::Listing::Add(const std::string& name) {
   if (!inserted && name < it->second) it->second = name;
 }
 
-PackagePath::Listing& PackagePath::ListingOf(const std::filesystem::path& dir) {
-  auto [it, inserted] = m_listings.try_emplace(dir.native());
+PackagePath::Listing& PackagePath::ListingOf(const PathText& dir) {
+  auto [it, inserted] = m_listings.try_emplace(dir);
   if (inserted) {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(dir, error), end; !error && entry != end;
@@ -165,11 +169,11 @@ PackagePath::Listing& PackagePath::ListingOf(const std::filesystem::path& dir) {
   return it->second;
 }
 
-std::string PackagePath::Match(const std::filesystem::path& dir, const std::string& part) {
+std::string_view PackagePath::Match(const PathText& dir, std::string_view part) {
   const Listing& listing = ListingOf(dir);
   if (listing.names.contains(part)) return part;
   const auto match = listing.byLower.find(ToLowerAscii(part));
-  return match != listing.byLower.end() ? match->second : part;
+  return match != listing.byLower.end() ? std::string_view(match->second) : part;
 }
 
 }  // namespace vrh

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/TransparentHash.h"
+
 namespace vrh {
 
 // Turns names from a package into real paths below a base directory, for one extraction.
@@ -44,19 +46,22 @@ class PackagePath {
   void Added(const std::filesystem::path& path);
 
  private:
+  using PathText = std::filesystem::path::string_type;
+
   struct Listing {
-    std::unordered_set<std::string> names;
+    std::unordered_set<std::string, TransparentHash<char>, std::equal_to<>> names;
     // Lower-cased name -> the first real name in name order.
-    std::unordered_map<std::string, std::string> byLower;
+    std::unordered_map<std::string, std::string, TransparentHash<char>, std::equal_to<>> byLower;
 
     void Add(const std::string& name);
   };
 
-  Listing& ListingOf(const std::filesystem::path& dir);
-  std::string Match(const std::filesystem::path& dir, const std::string& part);
+  Listing& ListingOf(const PathText& dir);
+  std::string_view Match(const PathText& dir, std::string_view part);
 
   std::filesystem::path m_base;
-  std::unordered_map<std::filesystem::path::string_type, Listing> m_listings;
+  std::unordered_map<PathText, Listing, TransparentHash<PathText::value_type>, std::equal_to<>>
+      m_listings;
 };
 
 }  // namespace vrh
