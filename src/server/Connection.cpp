@@ -179,6 +179,9 @@ void Connection::Fail(const std::error_code& error) {
 void Connection::Finish(std::string_view result) {
   if (m_finished) return;
   m_finished = true;
+  // The place is given back before the close can be seen in the log or by the client, not when
+  // the last pending handler lets go of this object: a client that comes back at once finds it.
+  m_slot = {};
   m_log.Write(m_service + " " + m_client + " " + m_request + " -> " + std::string(result));
   m_deadline.cancel();
   std::error_code ignored;

@@ -580,5 +580,14 @@ TEST_F(ReferenceServerTest, ConnectionsAreCappedInAllAndPerAddress) {
   EXPECT_EQ(Exchange(port, Request(1, {"vrh"})).bytes.size(), 16u);
 }
 
+TEST_F(ReferenceServerTest, AConnectionTheServerEndsGivesItsPlaceBackBeforeItsClientSeesTheEnd) {
+  ServerOptions options = Options();
+  options.limits.maxConnectionsPerAddress = 1;
+  const uint16_t port = Start(options).UpdatePort();
+  // One client asking again and again, each time as soon as the last answer ended.
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(Exchange(port, Request(1, {"vrh"})).bytes.size(), 16u);
+  EXPECT_EQ(m_log.count("too many connections"), 0u);
+}
+
 }  // namespace
 }  // namespace vrh::server
