@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -14,39 +15,53 @@
 namespace vrh {
 namespace {
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
 bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-// Calls take with each part of a package name, without empty and "." parts.
-template <typename Take>
-void ForEachPart(std::string_view name, Take take) {
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = start;
-    while (end < name.size() && !IsSeparator(name[end])) ++end;
-    const std::string_view part = name.substr(start, end - start);
-    if (!part.empty() && part != ".") take(part);
-    start = end + 1;
-  }
-}
+// What a byte of a package name is, looked up once per byte: every name of every file passes
+// through here several times, and one lookup tells both whether a part ends and whether the
+// byte is one Windows refuses (control characters and <>:"|?*).
+enum class ByteClass : uint8_t { kPlain, kSeparator, kRefused };
 
-// Control characters and <>:"|?*, looked up a byte at a time: every name of every file
-// passes through here several times.
-constexpr std::array<bool, 256> kRefusedCharacters = [] {
-  std::array<bool, 256> refused{};
-  for (size_t byte = 0; byte < 0x20; ++byte) refused[byte] = true;
-  refused[0x7f] = true;
-  for (const char c : std::string_view("<>:\"|?*")) refused[static_cast<unsigned char>(c)] = true;
-  return refused;
+constexpr std::array<ByteClass, 256> kByteClasses = [] {
+  std::array<ByteClass, 256> classes{};
+  for (size_t byte = 0; byte < 0x20; ++byte) classes[byte] = ByteClass::kRefused;
+  classes[0x7f] = ByteClass::kRefused;
+  for (const char c : std::string_view("<>:\"|?*")) {
+    classes[static_cast<unsigned char>(c)] = ByteClass::kRefused;
+  }
+  classes['\\'] = ByteClass::kSeparator;
+  classes['/'] = ByteClass::kSeparator;
+  return classes;
 }();
 
-bool IsRefusedCharacter(char c) {
-  return kRefusedCharacters[static_cast<unsigned char>(c)];
+ByteClass ClassOf(char c) {
+  return kByteClasses[static_cast<unsigned char>(c)];
+}
+
+bool IsSeparator(char c) {
+  return ClassOf(c) == ByteClass::kSeparator;
+}
+
+// Calls take with each part of a package name, without empty and "." parts, and refused at each
+// byte Windows refuses (which stays in its part).
+template <typename Take, typename Refused>
+void ForEachPart(std::string_view name, Take take, Refused refused) {
+  const char* const end = name.data() + name.size();
+  const char* start = name.data();
+  for (const char* at = start;; ++at) {
+    const ByteClass byte = at == end ? ByteClass::kSeparator : ClassOf(*at);
+    if (byte == ByteClass::kPlain) continue;
+    if (byte == ByteClass::kRefused) {
+      refused();
+      continue;
+    }
+    const std::string_view part(start, static_cast<size_t>(at - start));
+    if (!part.empty() && part != ".") take(part);
+    if (at == end) return;
+    start = at + 1;
+  }
 }
 
 bool EqualsUpper(std::string_view text, std::string_view upper) {
@@ -59,25 +74,28 @@ bool EqualsUpper(std::string_view text, std::string_view upper) {
 // CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device on Windows whatever follows the first
 // dot, and whatever letter case they are in.
 bool IsDeviceName(std::string_view part) {
+  // Most parts are told apart by their first letter alone.
+  const char first = static_cast<char>(part.front() | 0x20);
+  if (first != 'a' && first != 'c' && first != 'l' && first != 'n' && first != 'p') return false;
   std::string_view stem = part.substr(0, part.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   if (stem.size() == 3) {
     return EqualsUpper(stem, "CON") || EqualsUpper(stem, "PRN") || EqualsUpper(stem, "AUX") ||
            EqualsUpper(stem, "NUL");
   }
-  return stem.size() == 4 && (EqualsUpper(stem.substr(0, 3), "COM") ||
-                              EqualsUpper(stem.substr(0, 3), "LPT")) &&
+  return stem.size() == 4 &&
+         (EqualsUpper(stem.substr(0, 3), "COM") || EqualsUpper(stem.substr(0, 3), "LPT")) &&
          stem[3] >= '1' && stem[3] <= '9';
 }
 
+[[noreturn]] void Refuse(std::string_view name, const char* why) {
+  throw UnsafePathError(std::string(why) + " in package path: " + EscapeControls(name));
+}
+
 void CheckPart(std::string_view name, std::string_view part) {
-  const auto refuse = [name](const char* why) {
-    throw UnsafePathError(std::string(why) + " in package path: " + EscapeControls(name));
-  };
-  if (part == "..") refuse("\"..\"");
-  if (std::ranges::any_of(part, IsRefusedCharacter)) refuse("a character Windows refuses");
-  if (part.back() == '.' || part.back() == ' ') refuse("a trailing dot or blank");
-  if (IsDeviceName(part)) refuse("a device name");
+  if (part == "..") Refuse(name, "\"..\"");
+  if (part.back() == '.' || part.back() == ' ') Refuse(name, "a trailing dot or blank");
+  if (IsDeviceName(part)) Refuse(name, "a device name");
 }
 
 }  // namespace
@@ -96,16 +114,18 @@ void PackagePath::CheckName(std::string_view name) {
     throw UnsafePathError("package path longer than " +
                           std::to_string(packed_tree::kMaxPathLength) + " bytes");
   }
-  // Every part takes a byte and a separator, so only a long name can be too deep.
+  // One pass: each byte is looked at once, each part counted and checked as it ends.
   size_t depth = 0;
-  if (name.size() >= 2 * packed_tree::kMaxDepth) {
-    ForEachPart(name, [&depth](std::string_view) { ++depth; });
-  }
-  if (depth > packed_tree::kMaxDepth) {
-    throw UnsafePathError("package path deeper than " + std::to_string(packed_tree::kMaxDepth) +
-                          " levels");
-  }
-  ForEachPart(name, [name](std::string_view part) { CheckPart(name, part); });
+  ForEachPart(
+      name,
+      [name, &depth](std::string_view part) {
+        if (++depth > packed_tree::kMaxDepth) {
+          throw UnsafePathError("package path deeper than " +
+                                std::to_string(packed_tree::kMaxDepth) + " levels");
+        }
+        CheckPart(name, part);
+      },
+      [name] { Refuse(name, "a character Windows refuses"); });
 }
 
 std::string PackagePath::CheckJoined(std::initializer_list<std::string_view> names) {
@@ -124,13 +144,16 @@ std::string PackagePath::CheckJoined(std::initializer_list<std::string_view> nam
 std::filesystem::path PackagePath::Resolve(std::initializer_list<std::string_view> names) {
   const std::string joined = CheckJoined(names);
   PathText real = m_base.native();
-  ForEachPart(joined, [this, &real](std::string_view part) {
-    const PathText name = PathFromPackageName(Match(real, part)).native();
-    if (!real.empty() && real.back() != std::filesystem::path::preferred_separator) {
-      real += std::filesystem::path::preferred_separator;
-    }
-    real += name;
-  });
+  ForEachPart(
+      joined,
+      [this, &real](std::string_view part) {
+        const std::string_view name = Match(real, part);
+        if (!real.empty() && real.back() != std::filesystem::path::preferred_separator) {
+          real += std::filesystem::path::preferred_separator;
+        }
+        real += PathFromPackageName(name).native();
+      },
+      [] {});  // checked above: no refused byte is left
   return std::filesystem::path(std::move(real));
 }
 
@@ -171,7 +194,8 @@ PackagePath::Listing& PackagePath::ListingOf(const PathText& dir) {
 
 std::string_view PackagePath::Match(const PathText& dir, std::string_view part) {
   const Listing& listing = ListingOf(dir);
-  if (listing.names.contains(part)) return part;
+  // A new directory has nothing to match: no lower-cased copy is made for it.
+  if (listing.names.empty() || listing.names.contains(part)) return part;
   const auto match = listing.byLower.find(ToLowerAscii(part));
   return match != listing.byLower.end() ? std::string_view(match->second) : part;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Errors.h"
+#include "core/FileNames.h"
 #include "core/PackedTree.h"
 
 namespace vrh {
@@ -39,6 +40,13 @@ TEST(PackagePathTest, DepthCountsOnlyRealParts) {
     } else {
       EXPECT_NO_THROW(PackagePath::CheckName(c.name)) << c.what;
     }
+  }
+}
+
+TEST(PackagePathTest, ARefusedByteIsFoundWhereverItStands) {
+  for (const std::string name : {"\x01", "\x01" "a", "a\x01", "a\\\x01", "a\\\x01\\b", "a\\<\\b",
+                                 "a\\\\|", "./*", "a\\b\x7f\\"}) {
+    EXPECT_THROW(PackagePath::CheckName(name), UnsafePathError) << EscapeControls(name);
   }
 }
 
