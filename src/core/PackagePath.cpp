@@ -143,7 +143,9 @@ std::string PackagePath::CheckJoined(std::initializer_list<std::string_view> nam
 // parsed again at every part, and this runs for every file of every package.
 std::filesystem::path PackagePath::Resolve(std::initializer_list<std::string_view> names) {
   const std::string joined = CheckJoined(names);
-  PathText real = m_base.native();
+  PathText real;
+  real.reserve(m_base.native().size() + joined.size() + 1);
+  real = m_base.native();
   ForEachPart(
       joined,
       [this, &real](std::string_view part) {
@@ -151,7 +153,7 @@ std::filesystem::path PackagePath::Resolve(std::initializer_list<std::string_vie
         if (!real.empty() && real.back() != std::filesystem::path::preferred_separator) {
           real += std::filesystem::path::preferred_separator;
         }
-        real += PathFromPackageName(name).native();
+        AppendPackageName(real, name);
       },
       [] {});  // checked above: no refused byte is left
   return std::filesystem::path(std::move(real));

@@ -11,7 +11,9 @@
 // 1252.
 namespace vrh {
 
-std::filesystem::path PathFromPackageName(std::string_view name);
+// Appends name to the native text of a path, converted; no path is made, so resolving a name
+// part by part parses nothing.
+void AppendPackageName(std::filesystem::path::string_type& path, std::string_view name);
 
 // The package name of a path; nothing when it holds a character the code page lacks.
 std::optional<std::string> PackageNameFromPath(const std::filesystem::path& path);

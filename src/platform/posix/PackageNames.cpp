@@ -2,8 +2,8 @@
 
 namespace vrh {
 
-std::filesystem::path PathFromPackageName(std::string_view name) {
-  return std::filesystem::path(std::string(name));
+void AppendPackageName(std::filesystem::path::string_type& path, std::string_view name) {
+  path += name;
 }
 
 std::optional<std::string> PackageNameFromPath(const std::filesystem::path& path) {

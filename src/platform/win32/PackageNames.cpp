@@ -11,8 +11,8 @@ constexpr UINT kGameCodePage = 1252;
 
 }  // namespace
 
-std::filesystem::path PathFromPackageName(std::string_view name) {
-  return std::filesystem::path(Widen(name, kGameCodePage));
+void AppendPackageName(std::filesystem::path::string_type& path, std::string_view name) {
+  path += Widen(name, kGameCodePage);
 }
 
 // No best fit: a character the code page lacks must not become a look-alike ("ā" as "a").
