@@ -33,8 +33,8 @@ void CheckName(const std::string& name, const std::filesystem::path& path) {
   if (name.find(packed_tree::kSeparator) != std::string::npos) Refuse("name contains '\\'", path);
   try {
     PackagePath::CheckName(name);
-  } catch (const UnsafePathError&) {
-    Refuse("name would unpack as an absolute path", path);
+  } catch (const UnsafePathError& error) {
+    Refuse(std::string("no launcher would unpack it: ") + error.what(), path);
   }
 }
 

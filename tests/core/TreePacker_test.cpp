@@ -120,5 +120,17 @@ TEST(TreePackerTest, RefusesWhatCannotBeRepresented) {
   }
 }
 
+TEST(TreePackerTest, ANameNoLauncherWouldUnpackIsRefusedWithItsReason) {
+  TempDir dir;
+  WriteFile(dir / "con.txt", "");
+  CStream packed;
+  try {
+    TreePacker(packed).Pack(dir.path(), "");
+    ADD_FAILURE() << "packed a device name";
+  } catch (const PackError& error) {
+    EXPECT_NE(std::string(error.what()).find("a device name"), std::string::npos) << error.what();
+  }
+}
+
 }  // namespace
 }  // namespace vrh
