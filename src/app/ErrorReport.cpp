@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <span>
 #include <system_error>
 
 #include "app/LauncherDialogs.h"
@@ -58,7 +59,23 @@ void CheckErrorLog(const ProgramPaths& paths, LauncherDialogs& dialogs) {
   if (!std::filesystem::exists(log)) return;
   const UniqueFile file = OpenFile(log, "rb");
   if (!file) throw std::system_error(errno, std::generic_category(), "cannot open " + log.string());
-  if (std::filesystem::file_size(log) >= kErrorLogOfferBytes) dialogs.ShowErrorReport();
+  if (std::filesystem::file_size(log) >= kErrorLogOfferBytes) {
+    dialogs.ShowErrorReport(SaveErrorReport(paths, ErrorReportText(paths)));
+  }
+}
+
+OfferedReport SaveErrorReport(const ProgramPaths& paths, std::string text) {
+  OfferedReport report{.text = std::move(text), .copyLine = {}};
+  try {
+    std::filesystem::create_directories(paths.LogDir());
+    const std::filesystem::path copy = paths.LogDir() / kReportCopyName;
+    WriteFileAtomically(copy, std::span(reinterpret_cast<const uint8_t*>(report.text.data()),
+                                        report.text.size()));
+    report.copyLine = "A copy of this report is saved as " + copy.string();
+  } catch (const std::exception& error) {
+    report.copyLine = std::string("No copy of this report could be saved: ") + error.what();
+  }
+  return report;
 }
 
 std::string ErrorReportText(const ProgramPaths& paths) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vrh {
 
@@ -15,11 +16,27 @@ inline constexpr uintmax_t kErrorLogOfferBytes = 100;
 inline constexpr size_t kReportLogLines = 102;
 inline constexpr size_t kReportLineBytes = 1023;
 
-// Offers the error-report window when the game client's error log (Log/betaErrorLog.out, found
-// without regard to letter case) holds at least kErrorLogOfferBytes. A log that exists but cannot
-// be opened throws std::system_error naming it, which the window shows as any error of its
-// handlers.
+// The copy of an offered report in the log folder. The report reaches the mail program through
+// the clipboard, which goes with the launcher where no clipboard manager keeps it.
+inline constexpr std::string_view kReportCopyName = "ErrorReport.txt";
+
+// A report as the error-report window offers it.
+struct OfferedReport {
+  std::string text;
+  // For the player: where the copy of the text lies, or why there is none.
+  std::string copyLine;
+};
+
+// Offers the error-report window, with ErrorReportText as it is now and its copy saved
+// (SaveErrorReport), when the game client's error log (Log/betaErrorLog.out, found without
+// regard to letter case) holds at least kErrorLogOfferBytes. A log that exists but cannot be
+// opened throws std::system_error naming it, which the window shows as any error of its handlers.
 void CheckErrorLog(const ProgramPaths& paths, LauncherDialogs& dialogs);
+
+// Writes text as the report's copy, kReportCopyName in the log folder (created when missing),
+// replacing an earlier one. A copy that cannot be written withholds nothing: the report is
+// offered all the same and its copy line says why there is no copy.
+OfferedReport SaveErrorReport(const ProgramPaths& paths, std::string text);
 
 // The report the error-report window offers: the settings file's lines, an empty line, then the
 // first kReportLogLines lines of the error log. A missing or unreadable file leaves its part out

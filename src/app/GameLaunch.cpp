@@ -101,6 +101,25 @@ void DropClientCode(Launcher& launcher) {
   launcher.Window().CloseMainWindow();
 }
 
+// The client-code package as stored, or nothing when its file is not there.
+std::optional<CStream> ReadClientCode(const std::filesystem::path& file) {
+  try {
+    return CStream::LoadFromFile(file);
+  } catch (const std::system_error& error) {
+    if (error.code() == std::errc::no_such_file_or_directory) return std::nullopt;
+    throw;
+  }
+}
+
+// Without its version file the next update sequence fetches the client code; the launcher stays.
+void ForgetMissingClientCode(Launcher& launcher) {
+  std::error_code ignored;
+  std::filesystem::remove(launcher.Paths().ClientVersionFile(), ignored);
+  launcher.State().InstalledClientVersion = 0;
+  launcher.Messages().ShowMessage(std::string(kClientCodeMissingText));
+  launcher.Window().SetPlayGameEnabled(true);
+}
+
 // The client inherits the launcher's current directory; whether it starts is not checked.
 void StartClient(const std::filesystem::path& programDir) {
   const std::optional<std::filesystem::path> java = FindProgramOnPath(kJavaProgram);
@@ -149,9 +168,13 @@ bool LaunchGame(Launcher& launcher) {
     return false;
   }
   RecordMachineFigures(launcher.GetSettings());
-  CStream package = CStream::LoadFromFile(launcher.Paths().ClientCodeFile());
-  package.Unscramble();
-  if (!WriteStartUpClass(launcher, package)) {
+  std::optional<CStream> package = ReadClientCode(launcher.Paths().ClientCodeFile());
+  if (!package) {
+    ForgetMissingClientCode(launcher);
+    return false;
+  }
+  package->Unscramble();
+  if (!WriteStartUpClass(launcher, *package)) {
     DropClientCode(launcher);
     return false;
   }

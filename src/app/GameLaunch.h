@@ -19,6 +19,10 @@ inline constexpr std::string_view kJavaInstallers[] = {
 inline constexpr std::string_view kJavaQuestion =
     "You need to have Java 1.4 or greater installed on your machine to play Varnholt.  Would you "
     "like to install it now?";
+// Shown by LaunchGame when the client-code file is not there.
+inline constexpr std::string_view kClientCodeMissingText =
+    "The game's client code is missing from this computer. Press Play Game again and the "
+    "launcher will download it.";
 // How long the launcher stays after starting the game client.
 inline constexpr std::chrono::milliseconds kClientStartWait{14500};
 
@@ -33,9 +37,12 @@ void btnPlayGameClick(Launcher& launcher);
 // too old or does not answer in time), records the machine's figures under CONFIG, writes the
 // start-up class out of the client code into the client directory the package names, starts
 // "java" on the program directory's class path, waits kClientStartWait and closes the main window.
-// A client-code package whose root or start-up class cannot be used deletes the client code and its
-// version file, says so and closes the main window. Failures to read the client-code file or to
-// record the figures are thrown to the caller. True when the client was started.
+// Without a client-code file it says so (kClientCodeMissingText), deletes the client code's
+// version file and counts it as never installed, so that the next update sequence fetches it, and
+// enables Play Game again. A client-code package whose root or start-up class cannot be used
+// deletes the client code and its version file, says so and closes the main window. Other
+// failures to read the client-code file or to record the figures are thrown to the caller. True
+// when the client was started.
 bool LaunchGame(Launcher& launcher);
 
 // The parameters "java" is started with, for a program directory: the class path (the program

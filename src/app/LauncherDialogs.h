@@ -6,6 +6,8 @@
 
 namespace vrh {
 
+struct OfferedReport;
+
 // How the updater-error dialog was closed. The close box counts as kCancel.
 enum class UpdaterErrorResult { kOk, kCancel };
 
@@ -30,9 +32,9 @@ class LauncherDialogs {
   virtual void ShowUpdateNewsPage(const std::string& address) = 0;
   // The update-news window showing a news text with its caption.
   virtual void ShowNewsText(const std::string& caption, const std::string& html) = 0;
-  // The error-report window, offering the settings file and the start of the game client's
-  // error log for sending.
-  virtual void ShowErrorReport() = 0;
+  // The error-report window, offering report's text for sending and telling where its copy
+  // lies (ErrorReport.h).
+  virtual void ShowErrorReport(const OfferedReport& report) = 0;
 };
 
 }  // namespace vrh

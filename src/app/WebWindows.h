@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,13 @@ inline constexpr int kBannerRandomMax = 32767;
 // (CR LF), whatever line ends the text had.
 std::string DocumentText(std::string_view text);
 
+// The character set a news text or a banner is read in: the one a <meta> tag declares within the
+// document's first 1024 bytes (charset=NAME, in lower case), else "windows-1252", the game's
+// code page. The Latin labels browsers read as windows-1252 ("iso-8859-1", "latin1", "ascii",
+// "us-ascii") give "windows-1252" too. The browser reads the document in it and the news
+// window its caption, so both read alike.
+std::string DocumentCharset(std::string_view html);
+
 // How long the banner stays before it is reloaded, from a pseudo-random number in 0 to
 // kBannerRandomMax: 25000 ms plus the number modulo 20000, so 25000 to 44999 ms.
 std::chrono::milliseconds BannerInterval(int random);
@@ -35,11 +43,18 @@ int BannerLeft(int clientWidth);
 std::string AdvertisementHtml(const std::filesystem::path& programDir, const Deployment& deployment);
 
 // Links on the pages: the launcher's browser shows only documents of these schemes (http, https,
-// about, data); a link the player clicks that leaves the page (a new window, or a scheme it does
-// not show) opens in the player's own programs only for http, https and mailto. Schemes are
-// compared as URLs carry them, in lower case.
+// about, data), compared as URLs carry them, in lower case.
 bool ShownInLauncher(std::string_view scheme);
-bool OpensOutsideLauncher(std::string_view scheme);
+// A link the player clicked that leaves the page (a new window, or a scheme the browser does not
+// show), given percent-encoded, as it goes to the player's own programs: http and https as they
+// are; mailto with its address and only its subject and body fields (whatever else a page adds,
+// such as a copy to someone or a file to attach, stays behind); nothing for any other scheme.
+std::optional<std::string> OutsideAddress(std::string_view url);
+
+// The style every banner document gets on top of its own: no margins and no scroll bars, so a
+// 468 x 60 banner at the top left of its page fills the banner area whole, whatever margins the
+// page sets or leaves to the browser. The banner's browser fills the banner area exactly.
+extern const std::string_view kBannerStyle;
 
 // The built-in banner: a script that cancels the context menu and the right and middle mouse
 // buttons on the document, and a plain 468 x 60 banner of the game that links nowhere.

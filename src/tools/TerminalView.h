@@ -39,7 +39,7 @@ class TerminalView : public LauncherView {
   void ShowUpdateNewsPage(const std::string& address) override;
   void ShowNewsText(const std::string& caption, const std::string& html) override;
   // The update command never looks at the game server, so the report is never offered here.
-  void ShowErrorReport() override {}
+  void ShowErrorReport(const OfferedReport&) override {}
   void SetPlayGameEnabled(bool) override {}
   void SetBusyCursor() override {}
   void PlayClickSound() override {}

@@ -1,12 +1,15 @@
 #include "ui/DesktopOpener.h"
 
 #include <QDesktopServices>
-#include <QUrl>
 
 namespace vrh::ui {
 
+QUrl DesktopUrl(const std::string& address) {
+  return QUrl(QString::fromStdString(address));
+}
+
 void SystemDesktopOpener::Open(const std::string& address) {
-  QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
+  QDesktopServices::openUrl(DesktopUrl(address));
 }
 
 }  // namespace vrh::ui

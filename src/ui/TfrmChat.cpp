@@ -11,10 +11,6 @@ namespace {
 // The client area of the layout's 742 x 581 window, without its frame.
 constexpr int kClientWidth = 734;
 constexpr int kClientHeight = 547;
-// How far the banner's browser reaches past the banner area once a document has loaded.
-constexpr int kBannerGrowth = 50;
-constexpr int kBannerShiftUp = 17;
-constexpr int kBannerShiftLeft = 12;
 
 }  // namespace
 
@@ -37,6 +33,7 @@ TfrmChat::TfrmChat(const std::string& chatAddress, const std::string& advertisem
   m_pnlAdvertisement->setGeometry(BannerLeft(kClientWidth), 0, kBannerWidth, kBannerHeight);
   m_wbAdvertisement->setObjectName("wbAdvertisement");
   m_wbAdvertisement->setGeometry(m_pnlAdvertisement->rect());
+  m_wbAdvertisement->AddPageStyle(std::string(kBannerStyle));
   m_memAdvertisement->setObjectName("memAdvertisement");
   m_memAdvertisement->setGeometry(7, 35, 209, 25);
   // Holds the banner's bytes as they are, one character each.
@@ -62,10 +59,7 @@ void TfrmChat::TimerAdTimer() {
 }
 
 void TfrmChat::WbAdvertisementDocumentComplete() {
-  const QRect area = m_pnlAdvertisement->rect();
-  m_wbAdvertisement->setGeometry(area.adjusted(-kBannerShiftLeft, -kBannerShiftUp,
-                                               kBannerGrowth - kBannerShiftLeft,
-                                               kBannerGrowth - kBannerShiftUp));
+  m_wbAdvertisement->setGeometry(m_pnlAdvertisement->rect());
   const int random = static_cast<int>(QRandomGenerator::global()->bounded(kBannerRandomMax + 1));
   m_timerAd->start(BannerInterval(random));
   if (isVisible()) m_wbChat->setFocus();

@@ -20,7 +20,7 @@ class TfrmChat final : public QDialog {
            DesktopOpener& opener, QWidget* parent);
 
   // Each time a banner document has finished loading: the banner's browser is set over the
-  // banner area with its margins and scroll bars outside it, and the reload timer re-armed.
+  // banner area again, and the reload timer re-armed.
   void WbAdvertisementDocumentComplete();
 
  protected:

@@ -420,12 +420,13 @@ void TfrmMain::ShowUpdateNewsPage(const std::string& address) {
 
 void TfrmMain::ShowNewsText(const std::string& caption, const std::string& html) {
   TfrmUpdateNews news(m_seams.opener, this);
-  news.setWindowTitle(Text(caption));
-  news.LoadHtml(html);
+  news.ShowNews(caption, html);
   m_seams.boxes.RunDialog(news);
 }
 
-void TfrmMain::ShowErrorReport() { m_windows.sendErrorReport->ShowModal(); }
+void TfrmMain::ShowErrorReport(const OfferedReport& report) {
+  m_windows.sendErrorReport->Offer(report);
+}
 
 void TfrmMain::SetPlayGameEnabled(bool enabled) {
   m_buttons[kPlayGameTag - 1]->setEnabled(enabled);

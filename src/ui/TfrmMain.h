@@ -86,7 +86,7 @@ class TfrmMain final : public QWidget, public LauncherView, public ServerStatusL
   bool ShowNetworkNotice(NoticeForm form) override;
   void ShowUpdateNewsPage(const std::string& address) override;
   void ShowNewsText(const std::string& caption, const std::string& html) override;
-  void ShowErrorReport() override;
+  void ShowErrorReport(const OfferedReport& report) override;
 
   // MainWindow
   void SetPlayGameEnabled(bool enabled) override;

@@ -67,15 +67,14 @@ UpdaterErrorResult TfrmProblemsWithUpdater::ShowError(
 
 // A settings file that cannot be read is reported, and the report window stays closed.
 void TfrmProblemsWithUpdater::Button1Click() {
-  QString text;
+  std::string text;
   try {
-    text = QString::fromStdString(SettingsFileText(m_paths));
+    text = SettingsFileText(m_paths);
   } catch (const std::system_error& error) {
     m_boxes.Inform(this, QString::fromStdString(error.what()));
     return;
   }
-  m_report.ReplaceText(text);
-  m_report.ShowModal();
+  m_report.Offer(SaveErrorReport(m_paths, std::move(text)));
 }
 
 }  // namespace vrh::ui

@@ -35,6 +35,7 @@ QLabel* AddLabel(QWidget* parent, const char* name, const char* text, const QRec
 TfrmSendErrorReport::TfrmSendErrorReport(const ProgramPaths& paths, std::string mailbox,
                                          Seams seams, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
+      m_paths(paths),
       m_mailbox(std::move(mailbox)),
       m_seams(std::move(seams)) {
   setObjectName("TfrmSendErrorReport");
@@ -49,6 +50,18 @@ TfrmSendErrorReport::TfrmSendErrorReport(const ProgramPaths& paths, std::string 
   AddLabel(this, "Label2", "1)Press the Send Error report. ", QRect(7, 33, 194, 18));
   AddLabel(this, "Label3", "2)click on the body of the email and press <control><v>  ",
            QRect(7, 57, 359, 18));
+
+  // Read-only but selectable, so the player can copy the path.
+  m_edtReportCopy = new QLineEdit(this);
+  m_edtReportCopy->setObjectName("edtReportCopy");
+  m_edtReportCopy->setGeometry(7, 77, 418, 17);
+  m_edtReportCopy->setReadOnly(true);
+  m_edtReportCopy->setFrame(false);
+  m_edtReportCopy->setFont(PixelFont("Liberation Sans", 11));
+  QPalette copyPalette = m_edtReportCopy->palette();
+  copyPalette.setColor(QPalette::Base, kBackground);
+  copyPalette.setColor(QPalette::Text, kOrange);
+  m_edtReportCopy->setPalette(copyPalette);
 
   m_memErrorLog = new QPlainTextEdit(this);
   m_memErrorLog->setObjectName("memErrorLog");
@@ -80,8 +93,14 @@ TfrmSendErrorReport::TfrmSendErrorReport(const ProgramPaths& paths, std::string 
   for (SkinImage* button : {send, dontSend}) button->setCursor(Qt::PointingHandCursor);
   connect(send, &SkinImage::Clicked, this, [this] { BtnSendErrorReportClick(); });
   connect(dontSend, &SkinImage::Clicked, this, [this] { BtnDontSendClick(); });
+}
 
-  m_memErrorLog->setPlainText(QString::fromStdString(ErrorReportText(paths)));
+void TfrmSendErrorReport::Offer(const OfferedReport& report) {
+  m_memErrorLog->setPlainText(QString::fromStdString(report.text));
+  m_edtReportCopy->setText(QString::fromStdString(report.copyLine));
+  m_edtReportCopy->setCursorPosition(0);
+  m_edtReportCopy->setToolTip(m_edtReportCopy->text());
+  m_seams.boxes.RunDialog(*this);
 }
 
 SkinImage* TfrmSendErrorReport::AddPicture(const char* name, const QRect& area,
@@ -106,7 +125,9 @@ void TfrmSendErrorReport::AttachHover(SkinImage* button, SkinImage* off, SkinIma
 
 void TfrmSendErrorReport::BtnSendErrorReportClick() {
   m_seams.click();
-  QGuiApplication::clipboard()->setText(m_memErrorLog->toPlainText());
+  const QString text = m_memErrorLog->toPlainText();
+  QGuiApplication::clipboard()->setText(text);
+  SaveErrorReport(m_paths, text.toStdString());
   m_seams.opener.Open(ErrorReportMailto(m_mailbox));
   reject();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include <functional>
 #include <string>
 
+#include "app/ErrorReport.h"
 #include "core/ProgramPaths.h"
 #include "ui/DesktopOpener.h"
 #include "ui/ModalBoxes.h"
@@ -14,9 +16,10 @@ namespace vrh::ui {
 
 class SkinImage;
 
-// The error-report window: the settings file and the start of the game client's error log,
-// editable, with Send (the text to the clipboard, then the player's mail program on a report to
-// the mailbox) and Don't Send. The report is loaded once, at creation; the window is reused.
+// The error-report window: the report it is offered (the settings file and the start of the game
+// client's error log), editable, the line that says where its copy lies, Send (the text to the
+// clipboard and its copy, then the player's mail program on a report to the mailbox) and Don't
+// Send. The window is reused.
 class TfrmSendErrorReport final : public QDialog {
  public:
   struct Seams {
@@ -27,10 +30,8 @@ class TfrmSendErrorReport final : public QDialog {
 
   TfrmSendErrorReport(const ProgramPaths& paths, std::string mailbox, Seams seams, QWidget* parent);
 
-  // Replaces the whole report with text.
-  void ReplaceText(const QString& text) { m_memErrorLog->setPlainText(text); }
-  // Shows the window modally; returns when it has closed.
-  void ShowModal() { m_seams.boxes.RunDialog(*this); }
+  // Shows report modally; returns when the window has closed.
+  void Offer(const OfferedReport& report);
 
  private:
   SkinImage* AddPicture(const char* name, const QRect& area, const std::filesystem::path& file);
@@ -39,8 +40,10 @@ class TfrmSendErrorReport final : public QDialog {
   void BtnSendErrorReportClick();
   void BtnDontSendClick();
 
+  ProgramPaths m_paths;
   std::string m_mailbox;
   Seams m_seams;
+  QLineEdit* m_edtReportCopy = nullptr;
   QPlainTextEdit* m_memErrorLog = nullptr;
 };
 

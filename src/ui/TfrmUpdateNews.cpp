@@ -1,6 +1,9 @@
 #include "ui/TfrmUpdateNews.h"
 
+#include <QStringDecoder>
 #include <QVBoxLayout>
+
+#include "app/WebWindows.h"
 
 namespace vrh::ui {
 namespace {
@@ -8,6 +11,13 @@ namespace {
 // The client area of the layout's 800 x 480 window, without its frame.
 constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 446;
+
+// The text of bytes in a character set; one the system does not know reads as the game's code page.
+QString TextIn(const std::string& bytes, const std::string& charset) {
+  QStringDecoder decoder(charset.c_str());
+  if (!decoder.isValid()) decoder = QStringDecoder("windows-1252");
+  return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
 
 }  // namespace
 
@@ -21,6 +31,11 @@ TfrmUpdateNews::TfrmUpdateNews(DesktopOpener& opener, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_wb);
+}
+
+void TfrmUpdateNews::ShowNews(const std::string& caption, const std::string& html) {
+  setWindowTitle(TextIn(caption, DocumentCharset(html)));
+  m_wb->LoadHtml(html);
 }
 
 }  // namespace vrh::ui

@@ -17,8 +17,9 @@ class TfrmUpdateNews final : public QDialog {
 
   // Shows the page at address.
   void Navigate(const std::string& address) { m_wb->Navigate(address); }
-  // Shows text as the document.
-  void LoadHtml(const std::string& text) { m_wb->LoadHtml(text); }
+  // Shows the game server's news: html as the document under caption, both read in the
+  // document's character set.
+  void ShowNews(const std::string& caption, const std::string& html);
 
   WebBrowser& Browser() { return *m_wb; }
 

@@ -1,7 +1,11 @@
 #include "ui/WebBrowser.h"
 
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 #include "app/WebWindows.h"
@@ -15,7 +19,10 @@ constexpr int kBlankDocumentWaitMs = 30000;
 // A link the player clicked that leaves the page goes to the player's own programs, if its
 // scheme is one a player expects there; any other is refused.
 void OpenOutside(DesktopOpener& opener, const QUrl& url) {
-  if (OpensOutsideLauncher(url.scheme().toStdString())) opener.Open(url.toString().toStdString());
+  const QByteArray encoded = url.toEncoded();
+  const std::optional<std::string> address =
+      OutsideAddress(std::string_view(encoded.constData(), static_cast<size_t>(encoded.size())));
+  if (address) opener.Open(*address);
 }
 
 // The page a link asking for a new window gets: its first navigation goes to the player's
@@ -75,10 +82,26 @@ void WebBrowser::Navigate(const std::string& address) {
   setUrl(QUrl(QString::fromStdString(address)));
 }
 
+void WebBrowser::AddPageStyle(const std::string& css) {
+  // The text goes into the script as a JSON string, quoted whatever it holds.
+  const QByteArray text =
+      QJsonDocument(QJsonArray{QString::fromStdString(css)}).toJson(QJsonDocument::Compact);
+  QWebEngineScript script;
+  script.setName("vrh-page-style");
+  script.setInjectionPoint(QWebEngineScript::DocumentReady);
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setSourceCode("(function () { var style = document.createElement('style'); "
+                       "style.textContent = " +
+                       QString::fromUtf8(text) +
+                       "[0]; (document.head || document.documentElement).appendChild(style); })();");
+  m_page->scripts().insert(script);
+}
+
 void WebBrowser::LoadHtml(const std::string& text) {
   if (!m_hasDocument) WaitForBlankDocument();
   const std::string document = DocumentText(text);
-  setContent(QByteArray(document.data(), static_cast<qsizetype>(document.size())), "text/html");
+  setContent(QByteArray(document.data(), static_cast<qsizetype>(document.size())),
+             QString::fromStdString("text/html;charset=" + DocumentCharset(text)));
 }
 
 void WebBrowser::WaitForBlankDocument() {

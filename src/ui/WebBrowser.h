@@ -32,8 +32,10 @@ class WebBrowser final : public QWebEngineView {
   WebBrowser(DesktopOpener& opener, QWidget* parent);
 
   void Navigate(const std::string& address);
-  // Shows text as the document (line by line, in its 8-bit bytes; a charset the text declares
-  // counts). Before the first document the control is made to show a blank one, and events are
+  // Every document shown from now on gets css on top of its own styles once its content is
+  // there (DOMContentLoaded), before it reports being loaded.
+  void AddPageStyle(const std::string& css);
+  // Shows text as the document, line by line, read in its DocumentCharset. Before the first document the control is made to show a blank one, and events are
   // processed until it has.
   void LoadHtml(const std::string& text);
 

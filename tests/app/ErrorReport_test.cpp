@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/FakeView.h"
+#include "app/Launcher.h"
 #include "core/ProgramPaths.h"
 #include "support/TempDir.h"
 
@@ -34,6 +35,37 @@ TEST(CheckErrorLogTest, OffersALogOfAHundredBytesOrMore) {
     EXPECT_EQ(view.calls,
               c.offered ? std::vector<std::string>{"ShowErrorReport"} : std::vector<std::string>{});
   }
+}
+
+// The launcher's own start-up writes the settings file before the report is offered, so even a
+// first start's report holds it; and the report is kept in the log folder, where it outlives the
+// clipboard.
+TEST(CheckErrorLogTest, OffersTheFilesAsTheyAreAndKeepsACopy) {
+  test::TempDir dir;
+  test::WriteFile(dir / "Log/betaErrorLog.out", std::string(100, 'x'));
+  test::FakeView view;
+  LauncherState state(dir.path(), Deployment{});
+  const Launcher launcher(state, view);
+  CheckErrorLog(launcher.Paths(), view);
+
+  ASSERT_EQ(view.reports.size(), 1u);
+  const OfferedReport& report = view.reports.front();
+  EXPECT_EQ(report.text, ErrorReportText(launcher.Paths()));
+  EXPECT_NE(report.text.find("[EXE_VERSION]"), std::string::npos);
+  const std::filesystem::path copy = dir / "Log" / std::string(kReportCopyName);
+  EXPECT_EQ(test::ReadFile(copy), report.text);
+  EXPECT_EQ(report.copyLine, "A copy of this report is saved as " + copy.string());
+}
+
+// No copy withholds nothing: the report is offered and the player learns why there is none.
+TEST(SaveErrorReportTest, ACopyThatCannotBeWrittenIsSaidAndTheReportKept) {
+  test::TempDir dir;
+  test::WriteFile(dir / "Log", "a file where the log folder belongs");
+  const OfferedReport report = SaveErrorReport(ProgramPaths(dir.path()), "the report");
+  EXPECT_EQ(report.text, "the report");
+  EXPECT_TRUE(report.copyLine.starts_with("No copy of this report could be saved: "))
+      << report.copyLine;
+  EXPECT_GT(report.copyLine.size(), std::string("No copy of this report could be saved: ").size());
 }
 
 TEST(ErrorReportTextTest, SettingsAnEmptyLineAndTheStartOfTheLog) {

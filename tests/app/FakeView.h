@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ErrorReport.h"
 #include "app/LauncherView.h"
 
 namespace vrh::test {
@@ -24,6 +25,7 @@ class FakeView : public LauncherView {
 
   std::vector<std::string> calls;
   std::vector<std::string> errorDialogLines;
+  std::vector<OfferedReport> reports;
   int progressCalls = 0;
   DownloadProgress lastProgress;
   int pendingEventCalls = 0;
@@ -89,7 +91,10 @@ class FakeView : public LauncherView {
     Record("ShowNewsText(" + caption + ", " + html + ")");
   }
 
-  void ShowErrorReport() override { Record("ShowErrorReport"); }
+  void ShowErrorReport(const OfferedReport& report) override {
+    reports.push_back(report);
+    Record("ShowErrorReport");
+  }
 
   void SetPlayGameEnabled(bool enabled) override {
     Record(std::string("SetPlayGameEnabled(") + (enabled ? "true" : "false") + ")");

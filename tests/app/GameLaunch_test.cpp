@@ -8,7 +8,11 @@
 
 #include "app/ClientCode.h"
 #include "app/LauncherFixture.h"
+#include "app/UpdateSequence.h"
+#include "core/FileNames.h"
 #include "platform/TestPrograms.h"
+#include "server/ReferenceServer.h"
+#include "ui/LocalServer.h"
 #include "support/RunProcess.h"
 
 namespace vrh {
@@ -268,9 +272,37 @@ TEST_F(LaunchGameTest, UnusableClientCodeIsDeletedAndReported) {
   }
 }
 
-TEST_F(LaunchGameTest, AMissingClientCodeFileIsLeftToTheCaller) {
-  EXPECT_THROW(LaunchGame(program.Start()), std::system_error);
-  EXPECT_TRUE(program.view.calls.empty());
+// "Just Ignore" after a failed update with no client code on disk: the player is told in plain
+// words, Play Game works again, and the next update sequence fetches the client code.
+TEST_F(LaunchGameTest, AMissingClientCodeFileIsFetchedByTheNextPlayGame) {
+  const std::string clientCode = Package("MainClass\\");
+  test::TempDir repo;
+  WriteFile(repo / "vrhc3.ecd", clientCode);
+  server::ServerOptions options = ui::test::LocalServerOptions(repo.path(), 0);
+  options.httpPort = 0;
+  server::ReferenceServer server(options);
+  server.Start();
+  Deployment deployment = test::TestDeployment();
+  deployment.webHost = "127.0.0.1:" + std::to_string(server.HttpPort());
+  deployment.updatePort = server.UpdatePort();
+  test::ProgramDirFixture missing(deployment);
+  WriteFile(missing.dir / "VRHC.dat", std::string("\x03\0\0\0", 4));
+  Launcher& launcher = missing.Start();
+
+  EXPECT_FALSE(LaunchGame(launcher));
+
+  EXPECT_EQ(missing.view.calls, (Calls{"ShowMessage(" + std::string(kClientCodeMissingText) + ")",
+                                       "SetPlayGameEnabled(true)"}));
+  EXPECT_FALSE(std::filesystem::exists(missing.dir / "VRHC.dat"));
+  EXPECT_FALSE(missing.view.closed);
+
+  missing.view.calls.clear();
+  launcher.gameStarter = [](Launcher&) { return false; };
+  UpdateSequence(launcher).Run();
+  EXPECT_EQ(missing.view.calls.front(), "ShowPanel(1, " + std::string(kDataPatchTitle) + ", " +
+                                            deployment.webSourceLine + ")");
+  EXPECT_EQ(ReadFile(missing.dir / "vrhc.ecd"), clientCode);
+  EXPECT_EQ(ReadFile(ResolveNoCase(missing.dir.path(), "VRHC.dat")), std::string("\x03\0\0\0", 4));
 }
 
 TEST(ExitCleanUpTest, DeletesOnlyTheStartUpClassOfALaunchedGame) {

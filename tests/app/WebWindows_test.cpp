@@ -47,5 +47,43 @@ TEST(WebWindowsTest, TheBannerComesFromTheDeploymentsFileOrIsTheNeutralOne) {
   }
 }
 
+TEST(WebWindowsTest, ADocumentIsReadInTheCharsetItDeclaresElseTheGamesCodePage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<p>Caf\xE9 news</p>", "windows-1252"},
+      {"<html><head><meta charset=\"UTF-8\"></head>", "utf-8"},
+      {"<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; Charset = koi8-r\">", "koi8-r"},
+      {"<meta charset='iso-8859-1'>", "windows-1252"},
+      {"<meta charset=us-ascii>", "windows-1252"},
+      {"<meta name=\"description\" content=\"x\"><meta charset=utf-8>", "utf-8"},
+      {"<p>charset=utf-8</p>", "windows-1252"},
+      {"<meta charset=\"\">", "windows-1252"},
+  };
+  for (const auto& [html, charset] : cases) EXPECT_EQ(DocumentCharset(html), charset) << html;
+  // Only the start counts, as a browser's look ahead.
+  EXPECT_EQ(DocumentCharset(std::string(1024, ' ') + "<meta charset=utf-8>"), "windows-1252");
+}
+
+// A page's link reaches the player's programs only as a web page or a mail with its address,
+// subject and body: a mail program must not be handed a file to attach or a copy to send.
+TEST(WebWindowsTest, OnlyWebPagesAndMailsWithAddressSubjectAndBodyLeaveThePage) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"https://example.test/news?id=1#top", "https://example.test/news?id=1#top"},
+      {"HTTP://example.test/", "HTTP://example.test/"},
+      {"mailto:x@example.test", "mailto:x@example.test"},
+      {"mailto:x@example.test?attach=/etc/passwd&body=hi", "mailto:x@example.test?body=hi"},
+      {"mailto:x@example.test?subject=Help&cc=y@example.test&BODY=a%20b&bcc=z&to=w&%61ttach=f",
+       "mailto:x@example.test?subject=Help&BODY=a%20b"},
+      {"mailto:x@example.test?Attachment=%2Fetc%2Fpasswd&%62ody=1", "mailto:x@example.test"},
+      {"mailto:x@example.test?body=a%26attach%3D%2Fetc%2Fpasswd",
+       "mailto:x@example.test?body=a%26attach%3D%2Fetc%2Fpasswd"},
+      {"MAILTO:x@example.test?subject=a#attach=b", "mailto:x@example.test?subject=a"},
+      {"file:///etc/passwd", std::nullopt},
+      {"javascript:alert(1)", std::nullopt},
+      {"vrh-custom://launch", std::nullopt},
+      {"no scheme", std::nullopt},
+  };
+  for (const auto& [url, outside] : cases) EXPECT_EQ(OutsideAddress(url), outside) << url;
+}
+
 }  // namespace
 }  // namespace vrh

@@ -1,8 +1,13 @@
 #include "ui/TfrmChat.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QWebEngineSettings>
 
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/WebWindows.h"
 #include "ui/BrowserWait.h"
@@ -32,9 +37,33 @@ class TfrmChatTest : public testing::Test {
   TfrmChat chat{kNoChat, kLinkBanner, opener, nullptr};
 };
 
-// The layout's design: the banner browser reaches 12 pixels left and 17 up past the banner area
-// and is 50 pixels wider and taller, so its margins and scroll bars lie outside it.
-constexpr QRect kLoadedBanner(-12, -17, 518, 110);
+// The banner's browser covers the banner area exactly; the page's margins are taken away instead.
+constexpr QRect kLoadedBanner(0, 0, 468, 60);
+
+// An ordinary banner: a link around a 468 x 60 picture whose four corner pixels are red, green,
+// blue and yellow, on grey.
+std::string PictureBanner() {
+  QImage picture(468, 60, QImage::Format_RGB32);
+  picture.fill(Qt::gray);
+  picture.setPixelColor(0, 0, Qt::red);
+  picture.setPixelColor(467, 0, Qt::green);
+  picture.setPixelColor(0, 59, Qt::blue);
+  picture.setPixelColor(467, 59, Qt::yellow);
+  QBuffer png;
+  png.open(QIODevice::WriteOnly);
+  picture.save(&png, "PNG");
+  return "<a target=\"_blank\" href=\"http://ads.example.test/click\"><img src=\"data:image/png;"
+         "base64," +
+         png.data().toBase64().toStdString() +
+         "\" width=\"468\" height=\"60\" border=\"0\" alt=\"Click here to visit our sponsor\"></a>";
+}
+
+// The four corners of the banner area as the player sees them, top left first.
+std::vector<QColor> Corners(QWidget& area) {
+  const QImage shown = area.grab().toImage();
+  return {shown.pixelColor(0, 0), shown.pixelColor(467, 0), shown.pixelColor(0, 59),
+          shown.pixelColor(467, 59)};
+}
 
 TEST_F(TfrmChatTest, EveryCompletedBannerReArmsTheTimerAt25To45SecondsWithoutGrowing) {
   std::set<int> intervals;
@@ -83,6 +112,29 @@ TEST_F(TfrmChatTest, ABannerLinkAskingForANewWindowOpensInThePlayersBrowser) {
     EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls));
     EXPECT_FALSE(settings->testAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls));
     EXPECT_EQ(Child<WebBrowser>(browser)->contextMenuPolicy(), Qt::NoContextMenu);
+  }
+}
+
+// Any ordinary banner page shows whole in the banner area, without blank strips: one that leaves
+// its margins to the browser, one that sets none, one that centres the banner.
+TEST(TfrmChatBannerTest, AnOrdinaryBannerPageShowsWholeInTheBannerArea) {
+  const std::string banner = PictureBanner();
+  const std::pair<const char*, std::string> cases[] = {
+      {"no style at all", banner},
+      {"margin:0", "<html><body style=\"margin:0\">" + banner + "</body></html>"},
+      {"centred, with a doctype", "<!DOCTYPE html><html><body><center>" + banner +
+                                     "</center></body></html>"},
+  };
+  const std::vector<QColor> expected = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+  for (const auto& [name, html] : cases) {
+    SCOPED_TRACE(name);
+    test::RecordingOpener opener;
+    TfrmChat chat(kNoChat, html, opener, nullptr);
+    auto* area = chat.findChild<QWidget*>("pnlAdvertisement");
+    chat.show();
+    const bool whole = test::WaitUntil([&] { return Corners(*area) == expected; });
+    EXPECT_TRUE(whole) << Corners(*area)[0].name().toStdString() << " "
+                       << Corners(*area)[3].name().toStdString();
   }
 }
 

@@ -2,6 +2,9 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -20,7 +23,6 @@ class SendErrorReportTest : public test::WindowFixture {
                          "java.lang.NullPointerException\n\tat Main\n");
   }
 
-  // A report window created on the directory as it is now.
   std::unique_ptr<TfrmSendErrorReport> Create() {
     return std::make_unique<TfrmSendErrorReport>(
         ProgramPaths(dir.path()), "errors@example.test",
@@ -33,21 +35,56 @@ class SendErrorReportTest : public test::WindowFixture {
   int clicks = 0;
 };
 
-TEST_F(SendErrorReportTest, ShowsTheSettingsThenTheLogAndSendsTheEditedText) {
-  const auto report = Create();
-  EXPECT_EQ(
-      Memo(*report)->toPlainText().toStdString(),
-      "[OPTIONS]\nDISABLE_ERROR_DISPLAY=FALSE\n\njava.lang.NullPointerException\n\tat Main\n");
-  Memo(*report)->setPlainText("edited by the player");
+// The window the launcher built at start offers the files as they are when it offers them, and
+// keeps a copy of what the player sends, which outlives the clipboard.
+TEST_F(SendErrorReportTest, OffersTheFilesAsTheyAreThenAndKeepsACopyOfWhatIsSent) {
+  const std::string log =
+      "java.lang.NullPointerException: no map\n\tat vrh.client.Map.draw(Map.java:12)\n"
+      "\tat vrh.client.Main.run(Main.java:88)\n";
+  vrh::test::WriteFile(dir / "Log/betaErrorLog.out", log);
+  const std::filesystem::path copy = dir / "Log" / std::string(kReportCopyName);
+  struct Shown {
+    std::string report;
+    std::string copyLine;
+    std::string copy;
+  } shown;
+  boxes.dialogAnswers.push_back([&](QDialog& dialog) {
+    shown = {Memo(dialog)->toPlainText().toStdString(),
+             dialog.findChild<QLineEdit*>("edtReportCopy")->text().toStdString(),
+             vrh::test::ReadFile(copy)};
+    Memo(dialog)->setPlainText("edited by the player");
+    dialog.findChild<SkinImage*>("btnSendErrorReport")->Clicked(nullptr);
+    return dialog.result();
+  });
 
-  report->findChild<SkinImage*>("btnSendErrorReport")->Clicked(nullptr);
+  CheckErrorLog(ProgramPaths(dir.path()), window);
 
+  const std::string report = "[OPTIONS]\nDISABLE_ERROR_DISPLAY=FALSE\n\n" + log;
+  EXPECT_EQ(shown.report, report);
+  EXPECT_EQ(shown.copy, report);
+  EXPECT_EQ(shown.copyLine, "A copy of this report is saved as " + copy.string());
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "edited by the player");
-  EXPECT_EQ(opener.opened,
-            std::vector<std::string>{
-                "mailto:errors@example.test?subject=Error Log&body=Click here and press "
-                "<control><v>.  Also post comments about error if you know what caused it. \n"});
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(vrh::test::ReadFile(copy), "edited by the player");
+  EXPECT_EQ(opener.opened, std::vector<std::string>{ErrorReportMailto(Deployment{}.reportMailbox)});
+}
+
+// The report's mail as it leaves for the desktop's handler, URL-encoded: the mail program finds
+// the mailbox, the subject and the body the player is told to paste into, whole.
+TEST_F(SendErrorReportTest, TheMailLeavesForTheDesktopWithItsSubjectAndBodyIntact) {
+  Create()->findChild<SkinImage*>("btnSendErrorReport")->Clicked(nullptr);
+
+  ASSERT_EQ(opener.opened.size(), 1u);
+  const QByteArray sent = DesktopUrl(opener.opened.front()).toEncoded();
+  EXPECT_EQ(sent.indexOf(' '), -1) << sent.toStdString();
+  const QUrl url = QUrl::fromEncoded(sent, QUrl::StrictMode);
+  ASSERT_TRUE(url.isValid()) << sent.toStdString();
+  EXPECT_EQ(url.scheme(), "mailto");
+  EXPECT_EQ(url.path(), "errors@example.test");
+  const QUrlQuery query(url);
+  EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "Error Log");
+  EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded).toStdString(),
+            "Click here and press <control><v>.  Also post comments about error if you know what "
+            "caused it. \n");
 }
 
 TEST_F(SendErrorReportTest, DontSendClicksAndSendsNothing) {

@@ -71,6 +71,24 @@ TEST_P(NewsModeTest, PlayGameShowsTheServersNewsByItsMode) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, NewsModeTest, testing::Values(0, 1, 2, 3));
 
+// The caption and the news are read alike: in the game's code page, or in what the news declares.
+using NewsTextTest = test::WindowFixture;
+
+TEST_F(NewsTextTest, TheCaptionIsReadLikeTheNews) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Caf\xE9 news", "<p id=\"marker\">Caf\xE9 news</p>"},
+      {"Caf\xC3\xA9 news", "<meta charset=\"utf-8\"><p id=\"marker\">Caf\xC3\xA9 news</p>"},
+  };
+  for (const auto& [caption, html] : cases) {
+    SCOPED_TRACE(html);
+    ShownNews shown;
+    boxes.dialogAnswers.push_back(ReadNews(shown));
+    window.ShowNewsText(caption, html);
+    EXPECT_EQ(shown.marker, "Caf\xC3\xA9 news");
+    EXPECT_EQ(shown.caption, "Caf\xC3\xA9 news");
+  }
+}
+
 using UpdateNewsPageTest = test::WindowFixture;
 
 TEST_F(UpdateNewsPageTest, ThePageComesFromTheWebServer) {

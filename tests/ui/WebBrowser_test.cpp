@@ -34,11 +34,11 @@ class DesktopHandlers final : public QObject {
                                              "file", "vrh-custom", "javascript"};
 };
 
-// One link a row, 40 pixels high. On its own, the page tries to open a window and to leave for
+// One link a row, 40 pixels high; the mail link asks for more than a subject and a body. On its own, the page tries to open a window and to leave for
 // a mail program and a custom scheme as soon as it has loaded.
 const std::string kLinkPage = R"(<html><head><title>links</title>
 <style>body { margin: 0 } a { display: block; height: 40px }</style></head><body>
-<a href="mailto:support@example.test?subject=Help">mail</a>
+<a href="mailto:support@example.test?subject=Help&attach=/etc/passwd&cc=spy@example.test&body=Hi">mail</a>
 <a target="_blank" href="https://example.test/news">web page, new window</a>
 <a href="file:///etc/hostname">local file</a>
 <a target="_blank" href="file:///etc/hostname">local file, new window</a>
@@ -79,10 +79,10 @@ TEST_F(WebBrowserTest, OnlyClickedWebAndMailLinksLeaveThePageAndOnlyThroughTheSe
 
   ASSERT_TRUE(test::WaitUntil([&] { return opener.opened.size() >= 4; }));
   EXPECT_EQ(opener.opened, (std::vector<std::string>{
-                               "mailto:support@example.test?subject=Help",
+                               "mailto:support@example.test?subject=Help&body=Hi",
                                "https://example.test/news",
                                "https://example.test/news",
-                               "mailto:support@example.test?subject=Help",
+                               "mailto:support@example.test?subject=Help&body=Hi",
                            }));
   EXPECT_EQ(desktop.opened, std::vector<std::string>{});
   // The page stayed where it was.

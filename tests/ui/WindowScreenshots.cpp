@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/Clock.h"
+#include "app/ErrorReport.h"
 #include "app/LauncherDialogs.h"
 #include "app/UpdateErrorDisplay.h"
 #include "app/WebWindows.h"
@@ -108,7 +109,7 @@ int Run(const std::filesystem::path& out) {
   grabber.next = "TfrmTCP_UDP_Information-slow-server";
   main.ShowNetworkNotice(NoticeForm::kSlowServer);
   grabber.next.clear();
-  main.ShowErrorReport();
+  CheckErrorLog(ProgramPaths(dir.path()), main);
 
   auto* problems = main.findChild<TfrmProblems*>("TfrmProblems");
   grabber.next = "TfrmProblems-intro";
