@@ -1,8 +1,10 @@
 #include "core/Signature.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "core/FileHandle.h"
 #include "core/FileNames.h"
 #include "core/LittleEndian.h"
 
@@ -22,6 +24,13 @@ void InitSodium() {
 }
 
 }  // namespace
+
+bool IsSecretKeyFile(const std::filesystem::path& path) {
+  const UniqueFile file = OpenFile(path, "rb");
+  std::array<char, kSecretKeyFileMagic.size()> head{};
+  return file && std::fread(head.data(), 1, head.size(), file.get()) == head.size() &&
+         std::string_view(head.data(), head.size()) == kSecretKeyFileMagic;
+}
 
 std::string PublicKey::ToText() const {
   InitSodium();
@@ -84,15 +93,68 @@ PublicKey SecretKey::Public() const {
   return key;
 }
 
-SignedMessage::SignedMessage(std::string_view publishedName) : m_name(publishedName) {
+SignatureHead SignatureHead::Read(std::span<const uint8_t> signatureFile, std::string_view name) {
+  if (signatureFile.size() < kSignatureSize ||
+      !std::equal(kSignatureMagic.begin(), kSignatureMagic.end(), signatureFile.begin())) {
+    throw SignatureError("signature of " + std::string(name) + " is malformed (" +
+                         std::to_string(signatureFile.size()) + " bytes, not a signature file)");
+  }
+  SignatureHead head;
+  head.version = signatureFile[kVersionOffset];
+  std::copy_n(signatureFile.begin() + kKeyOffset, kPublicKeySize, head.signer.bytes.begin());
+  head.value = signatureFile.subspan(kValueOffset, crypto_sign_BYTES);
+  head.rest = signatureFile.subspan(kSignatureSize);
+  return head;
+}
+
+void SignatureHead::CheckSigner(std::span<const PublicKey> trusted, std::string_view name) const {
+  if (std::ranges::find(trusted, signer) == trusted.end()) {
+    throw SignatureError("signature of " + std::string(name) + " is by a key that is not trusted (" +
+                         signer.ToText() + ")");
+  }
+}
+
+void SignatureHead::CheckValue(std::span<const uint8_t> message, std::string_view name) const {
+  if (crypto_sign_verify_detached(value.data(), message.data(), message.size(),
+                                  signer.bytes.data()) != 0) {
+    throw SignatureError("signature does not match " + std::string(name) +
+                         ": the file was changed or the signature is another file's");
+  }
+}
+
+std::vector<uint8_t> SignedMessageStart(uint8_t version, std::string_view publishedName) {
   InitSodium();
-  crypto_generichash_init(&m_digest, nullptr, 0, crypto_generichash_BYTES_MAX);
   const std::string name = ToLowerAscii(publishedName);
-  m_head.resize(kKeyOffset + le::kInt32Size);
-  std::memcpy(m_head.data(), kSignatureMagic.data(), kSignatureMagic.size());
-  m_head[kVersionOffset] = kSignatureVersion;
-  le::PutInt32(m_head.data() + kKeyOffset, static_cast<int32_t>(name.size()));
-  m_head.insert(m_head.end(), name.begin(), name.end());
+  uint8_t length[le::kInt32Size];
+  le::PutInt32(length, static_cast<int32_t>(name.size()));
+  std::string start(kSignatureMagic);
+  start += static_cast<char>(version);
+  start.append(reinterpret_cast<const char*>(length), sizeof length);
+  start += name;
+  return {start.begin(), start.end()};
+}
+
+std::vector<uint8_t> MakeSignatureFile(uint8_t version, const SecretKey& key,
+                                       std::span<const uint8_t> message,
+                                       std::span<const uint8_t> rest) {
+  std::vector<uint8_t> file(kSignatureSize);
+  std::memcpy(file.data(), kSignatureMagic.data(), kSignatureMagic.size());
+  file[kVersionOffset] = version;
+  const PublicKey signer = key.Public();
+  std::ranges::copy(signer.bytes, file.begin() + kKeyOffset);
+  crypto_sign_detached(file.data() + kValueOffset, nullptr, message.data(), message.size(),
+                       key.Bytes().data());
+  file.insert(file.end(), rest.begin(), rest.end());
+  return file;
+}
+
+uint8_t SignatureVersion(std::span<const uint8_t> signatureFile, std::string_view name) {
+  return SignatureHead::Read(signatureFile, name).version;
+}
+
+SignedMessage::SignedMessage(std::string_view publishedName)
+    : m_name(publishedName), m_head(SignedMessageStart(kSignatureVersion, publishedName)) {
+  crypto_generichash_init(&m_digest, nullptr, 0, crypto_generichash_BYTES_MAX);
 }
 
 void SignedMessage::Update(std::span<const uint8_t> bytes) {
@@ -108,40 +170,22 @@ std::vector<uint8_t> SignedMessage::Finish() {
 }
 
 std::vector<uint8_t> SignedMessage::Sign(const SecretKey& key) {
-  std::vector<uint8_t> file(kSignatureSize);
-  std::memcpy(file.data(), kSignatureMagic.data(), kSignatureMagic.size());
-  file[kVersionOffset] = kSignatureVersion;
-  const PublicKey signer = key.Public();
-  std::ranges::copy(signer.bytes, file.begin() + kKeyOffset);
-  const std::vector<uint8_t> message = Finish();
-  crypto_sign_detached(file.data() + kValueOffset, nullptr, message.data(), message.size(),
-                       key.Bytes().data());
-  return file;
+  return MakeSignatureFile(kSignatureVersion, key, Finish());
 }
 
 void SignedMessage::Verify(std::span<const uint8_t> signatureFile,
                            std::span<const PublicKey> trusted) {
-  if (signatureFile.size() != kSignatureSize ||
-      !std::equal(kSignatureMagic.begin(), kSignatureMagic.end(), signatureFile.begin())) {
+  const SignatureHead head = SignatureHead::Read(signatureFile, m_name);
+  if (head.version != kSignatureVersion) {
+    throw SignatureError("signature of " + m_name + " has the unknown format version " +
+                         std::to_string(head.version));
+  }
+  if (!head.rest.empty()) {
     throw SignatureError("signature of " + m_name + " is malformed (" +
                          std::to_string(signatureFile.size()) + " bytes, not a signature file)");
   }
-  if (signatureFile[kVersionOffset] != kSignatureVersion) {
-    throw SignatureError("signature of " + m_name + " has the unknown format version " +
-                         std::to_string(signatureFile[kVersionOffset]));
-  }
-  PublicKey signer;
-  std::copy_n(signatureFile.begin() + kKeyOffset, kPublicKeySize, signer.bytes.begin());
-  if (std::ranges::find(trusted, signer) == trusted.end()) {
-    throw SignatureError("signature of " + m_name + " is by a key that is not trusted (" +
-                         signer.ToText() + ")");
-  }
-  const std::vector<uint8_t> message = Finish();
-  if (crypto_sign_verify_detached(signatureFile.data() + kValueOffset, message.data(),
-                                  message.size(), signer.bytes.data()) != 0) {
-    throw SignatureError("signature does not match " + m_name +
-                         ": the file was changed or the signature is another file's");
-  }
+  head.CheckSigner(trusted, m_name);
+  head.CheckValue(Finish(), m_name);
 }
 
 }  // namespace vrh

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -15,23 +16,27 @@
 // address), made with an operator's Ed25519 key and checked against the public keys an
 // installation trusts.
 //
-// A file NAME is published with its signature NAME + ".sig", a file of kSignatureSize bytes:
+// A file NAME is published with its signature NAME + ".sig". Every signature file starts with
+// kSignatureSize bytes:
 //   offset  size  field
 //   0       4     magic "VRHS"
-//   4       1     format version, kSignatureVersion
+//   4       1     format version: kSignatureVersion (this file) or kBlockSignatureVersion
+//                 (core/BlockSignature.h, which vrhtool makes)
 //   5       32    the signer's Ed25519 public key
 //   37      64    Ed25519 signature (libsodium's crypto_sign_detached) of the signed message
 //
-// Signed message of format version 2:
-//   "VRHS", the version byte, the published name's length (4 bytes, least significant first),
-//   the published name with ASCII letters lower-cased, then the 64-byte BLAKE2b digest of the
-//   file's bytes (libsodium's crypto_generichash, no key).
+// Every signed message starts with "VRHS", the version byte, the published name's length
+// (4 bytes, least significant first) and the published name with ASCII letters lower-cased.
 // The name binds the bytes to the one file they were published as: a signed data patch served
 // as another version, or as client code, or under any other name, does not verify. Names are
-// lower-cased because the deployment's names ignore letter case. The file is hashed as it
-// streams, so signing and checking keep memory flat in the file's size. BLAKE2b rather than the
-// SHA-512 of Ed25519's pre-hashed variant (format version 1): it hashes four times as fast here,
-// which a launcher checking a release of hundreds of megabytes feels.
+// lower-cased because the deployment's names ignore letter case.
+//
+// Format version 2 (SignedMessage), still checked for repositories signed before format 3: the
+// file is those kSignatureSize bytes alone, and the message goes on with the 64-byte BLAKE2b
+// digest of the file's bytes (libsodium's crypto_generichash, no key). It vouches for the file
+// only once the whole file has been hashed. BLAKE2b rather than the SHA-512 of Ed25519's
+// pre-hashed variant (format version 1): it hashes four times as fast here, which a launcher
+// checking a release of hundreds of megabytes feels.
 //
 // A public key's text form is its 32 bytes in base64 (libsodium's original variant), one line
 // of 44 characters.
@@ -40,9 +45,24 @@ namespace vrh {
 inline constexpr std::string_view kSignatureSuffix = ".sig";
 inline constexpr std::string_view kSignatureMagic = "VRHS";
 inline constexpr uint8_t kSignatureVersion = 2;
+inline constexpr uint8_t kBlockSignatureVersion = 3;
 inline constexpr size_t kPublicKeySize = crypto_sign_PUBLICKEYBYTES;
 inline constexpr size_t kSignatureSize =
     kSignatureMagic.size() + 1 + kPublicKeySize + crypto_sign_BYTES;
+
+// An operator's secret key file, written by `vrhtool keygen` with mode 0600:
+//   offset  size  field
+//   0       4     magic "VRHK"
+//   4       1     format version, kSecretKeyFileVersion
+//   5       64    the Ed25519 secret key (libsodium's form, which holds the public key too)
+inline constexpr std::string_view kSecretKeyFileMagic = "VRHK";
+inline constexpr uint8_t kSecretKeyFileVersion = 1;
+inline constexpr size_t kSecretKeyFileSize =
+    kSecretKeyFileMagic.size() + 1 + crypto_sign_SECRETKEYBYTES;
+
+// True when the file starts as a secret key file does, whatever its format version or size, so
+// that a key is never published or served by mistake; false for a file that cannot be read.
+bool IsSecretKeyFile(const std::filesystem::path& path);
 
 // A signature is missing, malformed, made by a key not trusted, or does not match the file.
 // The message starts with "signature".
@@ -87,7 +107,33 @@ class SecretKey {
   std::array<uint8_t, crypto_sign_SECRETKEYBYTES> m_bytes{};
 };
 
-// The signed message of one published file, fed with the file's bytes in order, then ended by
+// The fixed part of a signature file, read. SignatureError naming the file when it is shorter
+// than kSignatureSize or does not start with the magic.
+struct SignatureHead {
+  uint8_t version = 0;
+  PublicKey signer;
+  std::span<const uint8_t> value;  // the Ed25519 signature
+  std::span<const uint8_t> rest;   // what follows the fixed part
+
+  static SignatureHead Read(std::span<const uint8_t> signatureFile, std::string_view name);
+  // SignatureError unless the signer is one of trusted.
+  void CheckSigner(std::span<const PublicKey> trusted, std::string_view name) const;
+  // SignatureError unless value is the signer's signature of message.
+  void CheckValue(std::span<const uint8_t> message, std::string_view name) const;
+};
+
+// The start of a signed message: magic, format version, the name's length, the name lower-cased.
+std::vector<uint8_t> SignedMessageStart(uint8_t version, std::string_view publishedName);
+
+// A signature file of the format version by key: its fixed part signing message, then rest.
+std::vector<uint8_t> MakeSignatureFile(uint8_t version, const SecretKey& key,
+                                       std::span<const uint8_t> message,
+                                       std::span<const uint8_t> rest = {});
+
+// The format version of a signature file; SignatureError as SignatureHead::Read.
+uint8_t SignatureVersion(std::span<const uint8_t> signatureFile, std::string_view name);
+
+// The signed message (format version 2) of one published file, fed with the file's bytes in order, then ended by
 // Sign or Verify (once).
 class SignedMessage {
  public:

@@ -37,10 +37,11 @@ void CDownloadWebFileThread::FetchOverHttp() {
   options.spillDir = target.parent_path();
   const std::string url = m_state.WebBaseUrl + PublishedName();
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
-  options.observer = signature.Observer();
+  signature.FetchOverHttp(url, options);
+  signature.Watch(options);
   BodyBuffer body = HttpFetch(url, options);
   const auto size = static_cast<size_t>(body.Size());
-  signature.CheckOverHttp(body, size, url, options);
+  signature.Check(body, size);
   WriteFileFrom(body, size, target);
 }
 
@@ -50,11 +51,12 @@ void CDownloadWebFileThread::FetchFromUpdateServer() {
   protocol::FinishFrame(request);
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
   TransferOptions options = MakeTransferOptions(this);
-  options.observer = signature.Observer();
+  signature.FetchFromUpdateServer(m_state.UpdateHost, m_state.UpdatePort, options);
+  signature.Watch(options);
   BodyBuffer body =
       ExchangeWithUpdateServer(m_state.UpdateHost, m_state.UpdatePort, request, options);
   const auto size = static_cast<size_t>(body.Size());
-  signature.CheckFromUpdateServer(body, size, m_state.UpdateHost, m_state.UpdatePort, options);
+  signature.Check(body, size);
   WriteFileFrom(body, size, DefaultTarget());
 }
 

@@ -10,9 +10,10 @@ namespace vrh {
 void CGetWebTextThread::Execute() {
   PublishedSignature signature(m_state.deployment.publicKeys, m_url.substr(m_url.rfind('/') + 1));
   TransferOptions options = MakeTransferOptions();
-  options.observer = signature.Observer();
+  signature.FetchOverHttp(m_url, options);
+  signature.Watch(options);
   BodyBuffer body = HttpGet(m_url, options);
-  signature.CheckOverHttp(body, static_cast<size_t>(body.Size()), m_url, options);
+  signature.Check(body, static_cast<size_t>(body.Size()));
   std::string text;
   while (body.Remaining() > 0) {
     const std::span<const uint8_t> bytes = body.Peek();

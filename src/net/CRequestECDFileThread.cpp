@@ -29,41 +29,51 @@ std::string CRequestECDFileThread::PublishedName() const {
 
 void CRequestECDFileThread::FetchOverHttp() {
   const std::string url = m_state.WebBaseUrl + PublishedName();
+  TransferOptions options = MakeTransferOptions(this);
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
+  signature.FetchOverHttp(url, options);
   std::optional<ArrivingPatch> patch;
   if (!m_state.RequestName.ends_with('c')) StartPatch(patch, ArrivingPatch::WholeBody);
-  ObserverPair observers(signature.Observer(), patch ? &*patch : nullptr);
-  TransferOptions options = MakeTransferOptions(this);
-  options.observer = &observers;
   options.keepBody = !patch;  // a data patch is unpacked as it arrives and not read again
+  signature.Watch(options, patch ? &*patch : nullptr);
   BodyBuffer body = HttpFetch(url, options);
   const auto size = static_cast<size_t>(body.Size());
-  signature.CheckOverHttp(body, size, url, options);
+  signature.Check(body, size);
   Install(body, size, patch ? &*patch : nullptr);
 }
 
+// Without keys the unpacking thread reads the reply's head itself and unpacks nothing for client
+// code; with keys it is handed the package alone, as the signature vouches for it, and the
+// request says the kind.
 void CRequestECDFileThread::FetchFromUpdateServer() {
   CStream request = protocol::BeginFrame(protocol::kFetchPackage);
   request.WriteString(m_state.RequestName);
   request.WriteInt(m_state.RequestVersion);
   protocol::FinishFrame(request);
+  TransferOptions options = MakeTransferOptions(this);
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName(),
                                reply::LocatePackage);
+  FetchSignature(signature, options);
+  const bool requestsClientCode = m_state.RequestName.ends_with('c');
   std::optional<ArrivingPatch> patch;
-  StartPatch(patch, [this](ByteSource& body) { return ReadPatchHead(body); });
-  ObserverPair observers(signature.Observer(), &*patch);
-  BodyBuffer body = Exchange(request, this, &observers);
+  if (!signature.Required()) {
+    StartPatch(patch, [this](ByteSource& body) { return ReadPatchHead(body); });
+  } else if (!requestsClientCode) {
+    StartPatch(patch, ArrivingPatch::WholeBody);
+  }
+  signature.Watch(options, patch ? &*patch : nullptr);
+  BodyBuffer body = Exchange(request, options);
   const reply::PackageHead head = reply::ReadPackageHead(body, body.Size());
   const std::string& fileName = head.fileName;
   const auto size = static_cast<size_t>(head.size);
   const bool clientCode = IsClientCodeFile(fileName);
   // The signature covers the name asked for, which says the kind; the reply's name must agree.
-  if (signature.Required() && clientCode != m_state.RequestName.ends_with('c')) {
+  if (signature.Required() && clientCode != requestsClientCode) {
     throw SignatureError("signature of " + PublishedName() + " refused: the update server sent " +
                          "it as " + (clientCode ? "client code" : "a data patch") + " (" +
                          fileName + ")");
   }
-  CheckSignature(signature, body, size);
+  signature.Check(body, size);
   Install(body, size, clientCode ? nullptr : &*patch);
 }
 

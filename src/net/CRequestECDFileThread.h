@@ -22,9 +22,10 @@ namespace vrh {
 // unscrambled and unpacked below the program directory. A data patch is unpacked aside while it
 // arrives (ArrivingPatch); nothing installed changes before the whole package has arrived, and
 // a failed transfer installs nothing. With trusted keys in the deployment, the package's
-// signature is fetched from the same source and checked next (PublishedSignature); then Install
-// puts the package in place only once it has been read whole: client code is unscrambled and
-// walked, then stored; a data patch, unpacked whole, is moved into place.
+// signature is fetched first from the same source, and the unpacking is handed only bytes it
+// vouches for (PublishedSignature); then Install puts the package in place only once it has
+// been read whole and checked: client code is unscrambled and walked, then stored; a data
+// patch, unpacked whole, is moved into place.
 class CRequestECDFileThread final : public UpdateServerWorker, public FetchFields {
  public:
   CRequestECDFileThread(LauncherState& state, CDirectory& directory, std::string host, int port)

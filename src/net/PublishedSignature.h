@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BlockSignature.h"
 #include "core/Signature.h"
 #include "net/BackgroundDigest.h"
 #include "net/BodyBuffer.h"
@@ -16,17 +17,24 @@
 
 namespace vrh {
 
-// The check of one published file against its detached signature (core/Signature.h), fetched
-// from the same source as the file. The file is hashed as it arrives, on a thread of its own
-// (this object observes the file's transfer), so checking adds no pass over it; the check itself comes once the file is
-// whole and before anything of it is used. With no trusted keys it does nothing at all: nothing
-// is hashed or fetched, everything passes. Every failure is a SignatureError whose text says
-// "signature".
+// The check of one published file against its detached signature (core/Signature.h,
+// core/BlockSignature.h), fetched from the same source before the file. With no trusted keys it
+// does nothing at all: nothing is fetched or hashed, everything passes, and the file's bytes go
+// straight to the consumer. Every failure is a SignatureError whose text says "signature".
 //
-//   PublishedSignature signature(state.deployment.publicKeys, "VRH_SERVER_ADDRESS.TXT");
-//   options.observer = signature.Observer();
+// A block signature (format 3, what vrhtool makes) is checked the moment it arrives; then, as
+// the file arrives, each block is checked once whole and only then handed to the consumer (the
+// unpacker of a data patch), and the transfer is refused at the first byte past the signed
+// length or the first block that does not match. A whole-file signature (format 2, from
+// repositories signed before) can vouch for nothing before the file is whole: the file is hashed
+// as it arrives (on a thread of its own), and the consumer is handed the kept body only once the
+// signature has passed.
+//
+//   PublishedSignature signature(state.deployment.publicKeys, "vrh12.ecd");
+//   signature.FetchOverHttp(url, options);
+//   signature.Watch(options, &patch);  // the file's transfer goes through it
 //   BodyBuffer body = HttpGet(url, options);
-//   signature.CheckOverHttp(body, body.Size(), url, options);
+//   signature.Check(body, body.Size());
 class PublishedSignature : public BodyObserver {
  public:
   // Where the file lies in the body that carries it.
@@ -34,48 +42,62 @@ class PublishedSignature : public BodyObserver {
     size_t start = 0;
     uint64_t size = std::numeric_limits<uint64_t>::max();
   };
-  // The file's range, told from the body's first bytes; none while they do not tell yet.
+  // The file's range, told from the body's first bytes; none while they do not tell yet. An
+  // empty Locate: the body is the file, as over HTTP.
   using Locate = std::function<std::optional<FileRange>(std::span<const uint8_t> head)>;
-  // A body that is the file, as over HTTP.
-  static std::optional<FileRange> WholeBody(std::span<const uint8_t>) { return FileRange{}; }
 
   PublishedSignature(std::span<const PublicKey> trusted, std::string publishedName,
-                     Locate locate = WholeBody);
+                     Locate locate = {});
   PublishedSignature(const PublishedSignature&) = delete;
   PublishedSignature& operator=(const PublishedSignature&) = delete;
 
   bool Required() const { return !m_trusted.empty(); }
-  // The observer for the file's transfer; none without trusted keys.
-  BodyObserver* Observer() { return Required() ? this : nullptr; }
+
+  // Fetches the signature, first: from fileUrl + ".sig", or from the update server (command
+  // kFetchSignature). A block signature is checked at once.
+  void FetchOverHttp(const std::string& fileUrl, const TransferOptions& options);
+  void FetchFromUpdateServer(const std::string& host, int port, const TransferOptions& options);
+
+  // After the fetch: sets the file's transfer to go through this check, with the consumer (if
+  // any) shown the file's bytes as above. With a block signature the body is limited to the
+  // signed length (and the head a Locate reads before it); with a whole-file one a consumer
+  // needs the body kept.
+  void Watch(TransferOptions& options, BodyObserver* consumer = nullptr);
   void Received(std::span<const uint8_t> bytes) override;
 
-  // The next size bytes of body are the published file, observed as it arrived; its signature
-  // is url + ".sig".
-  void CheckOverHttp(const BodyBuffer& body, size_t size, const std::string& url,
-                     const TransferOptions& options);
-  // As CheckOverHttp, the signature from the update server (command kFetchSignature).
-  void CheckFromUpdateServer(const BodyBuffer& body, size_t size, const std::string& host, int port,
-                             const TransferOptions& options);
+  // The transfer has ended: the next size bytes of body are the file, observed as they
+  // arrived. SignatureError unless they are the signed file, whole; then, with a whole-file
+  // signature, the consumer is shown them, and body is left where it was.
+  void Check(BodyBuffer& body, size_t size);
 
  private:
   // Head bytes kept while the file's start is not known; a body whose fields run longer is
   // not one a signature is checked against.
   static constexpr size_t kMaxHead = size_t{64} * 1024;
 
-  // The transfer settings for a signature: no progress shown, nothing observed, a small limit.
+  // The transfer settings for a signature: no progress shown, nothing observed, at most the
+  // largest block signature of the largest file options allow.
   static TransferOptions SignatureOptions(const TransferOptions& options);
   static std::vector<uint8_t> Bytes(BodyBuffer body);
-  void Hash(std::span<const uint8_t> bytes);
-  void Check(const BodyBuffer& body, size_t size, std::span<const uint8_t> signature);
+  void Take(std::vector<uint8_t> signature);
+  std::optional<FileRange> LocateFile(std::span<const uint8_t> head) const;
+  void FileBytes(std::span<const uint8_t> bytes);
+  void ShowBody(BodyBuffer& body, size_t size);
   [[noreturn]] void Missing(const std::string& source, const NetError& error) const;
 
   std::span<const PublicKey> m_trusted;
   std::string m_name;
   Locate m_locate;
+  BodyObserver* m_consumer = nullptr;
   std::vector<uint8_t> m_head;
   std::optional<FileRange> m_range;
-  uint64_t m_hashed = 0;
-  std::optional<SignedMessage> m_message;    // only when keys are trusted
+  uint64_t m_observed = 0;
+  // Format 3:
+  std::optional<SignedBlocks> m_blocks;
+  std::optional<BlockChecker> m_checker;
+  // Format 2:
+  std::vector<uint8_t> m_signature;
+  std::optional<SignedMessage> m_message;
   std::optional<BackgroundDigest> m_digest;  // feeds m_message; ends before it
 };
 

@@ -64,20 +64,6 @@ class BodyObserver {
   virtual void Received(std::span<const uint8_t> bytes) = 0;
 };
 
-// Shows each piece to two observers in turn; either may be null.
-class ObserverPair final : public BodyObserver {
- public:
-  ObserverPair(BodyObserver* first, BodyObserver* second) : m_first(first), m_second(second) {}
-  void Received(std::span<const uint8_t> bytes) override {
-    if (m_first) m_first->Received(bytes);
-    if (m_second) m_second->Received(bytes);
-  }
-
- private:
-  BodyObserver* m_first;
-  BodyObserver* m_second;
-};
-
 // What a transfer needs besides its request.
 struct TransferOptions {
   Timeouts timeouts;

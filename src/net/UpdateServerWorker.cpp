@@ -6,16 +6,13 @@
 
 namespace vrh {
 
-BodyBuffer UpdateServerWorker::Exchange(const CStream& request, TransferProgress* progress,
-                                        BodyObserver* observer) {
-  TransferOptions options = MakeTransferOptions(progress);
-  options.observer = observer;
+BodyBuffer UpdateServerWorker::Exchange(const CStream& request, const TransferOptions& options) {
   return ExchangeWithUpdateServer(m_host, m_port, request, options);
 }
 
-void UpdateServerWorker::CheckSignature(PublishedSignature& signature, const BodyBuffer& body,
-                                        size_t size) {
-  signature.CheckFromUpdateServer(body, size, m_host, m_port, MakeTransferOptions());
+void UpdateServerWorker::FetchSignature(PublishedSignature& signature,
+                                        const TransferOptions& options) {
+  signature.FetchFromUpdateServer(m_host, m_port, options);
 }
 
 int32_t UpdateServerWorker::QueryLatestVersion(const std::string& package) {

@@ -18,13 +18,12 @@ class UpdateServerWorker : public Worker {
       : Worker(state), m_host(std::move(host)), m_port(port) {}
 
   // Sends a finished request and returns the response body (see ExchangeWithUpdateServer).
-  BodyBuffer Exchange(const CStream& request, TransferProgress* progress = nullptr,
-                      BodyObserver* observer = nullptr);
+  BodyBuffer Exchange(const CStream& request, const TransferOptions& options);
+  BodyBuffer Exchange(const CStream& request) { return Exchange(request, MakeTransferOptions()); }
   // Command 1: the newest version of a package; its body holds the name (ignored), then it.
   int32_t QueryLatestVersion(const std::string& package);
-  // Checks the next size bytes of body against their signature from this worker's update
-  // server (see PublishedSignature).
-  void CheckSignature(PublishedSignature& signature, const BodyBuffer& body, size_t size);
+  // Fetches a signature from this worker's update server (see PublishedSignature).
+  void FetchSignature(PublishedSignature& signature, const TransferOptions& options);
 
  private:
   std::string m_host;

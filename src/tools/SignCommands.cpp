@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/BlockSignature.h"
 #include "core/FileHandle.h"
 #include "core/Signature.h"
 #include "platform/PrivateFile.h"
@@ -22,16 +23,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kKeyFileMagic = "VRHK";
-constexpr uint8_t kKeyFileVersion = 1;
-constexpr size_t kKeyFileSize = kKeyFileMagic.size() + 1 + crypto_sign_SECRETKEYBYTES;
-
 fs::path SignatureFile(const fs::path& file) {
   return file.string() + std::string(kSignatureSuffix);
 }
 
-// Feeds the file's bytes to message, in pieces.
-void Feed(SignedMessage& message, const fs::path& file) {
+// Feeds the file's bytes to message (anything with Update), in pieces.
+template <typename Message>
+void Feed(Message& message, const fs::path& file) {
   UniqueFile in = OpenFile(file, "rb");
   if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
   std::vector<uint8_t> piece(size_t{64} * 1024);
@@ -44,8 +42,8 @@ void Feed(SignedMessage& message, const fs::path& file) {
 
 void KeyGen(const fs::path& keyFile) {
   const SecretKey key = SecretKey::Generate();
-  std::vector<uint8_t> bytes(kKeyFileMagic.begin(), kKeyFileMagic.end());
-  bytes.push_back(kKeyFileVersion);
+  std::vector<uint8_t> bytes(kSecretKeyFileMagic.begin(), kSecretKeyFileMagic.end());
+  bytes.push_back(kSecretKeyFileVersion);
   bytes.insert(bytes.end(), key.Bytes().begin(), key.Bytes().end());
   try {
     WritePrivateFile(keyFile, bytes);
@@ -71,6 +69,22 @@ void Sign(const fs::path& keyFile, const std::vector<std::string>& files) {
   }
 }
 
+// Checks a file against its signature of either format version.
+void VerifyFile(const fs::path& file, std::span<const uint8_t> signature,
+                std::span<const PublicKey> trusted) {
+  const std::string name = file.filename().string();
+  if (SignatureVersion(signature, name) == kBlockSignatureVersion) {
+    const SignedBlocks blocks = SignedBlocks::Verify(signature, name, trusted);
+    BlockChecker checker(blocks, nullptr);
+    Feed(checker, file);
+    checker.Finish();
+    return;
+  }
+  SignedMessage message(name);
+  Feed(message, file);
+  message.Verify(signature, trusted);
+}
+
 // Every file is checked; a failure is reported and the command fails at the end.
 void Verify(const std::vector<std::string>& keyTexts, const std::vector<std::string>& files) {
   std::vector<PublicKey> trusted;
@@ -87,9 +101,7 @@ void Verify(const std::vector<std::string>& keyTexts, const std::vector<std::str
       } catch (const std::system_error& error) {
         throw SignatureError("signature of " + file + " missing: " + error.what());
       }
-      SignedMessage message(fs::path(file).filename().string());
-      Feed(message, file);
-      message.Verify(signature, trusted);
+      VerifyFile(file, signature, trusted);
       std::cout << file << ": good signature\n";
     } catch (const std::exception& error) {
       ++failed;
@@ -111,21 +123,21 @@ SecretKey LoadSecretKey(const fs::path& keyFile) {
   } catch (const std::system_error& error) {
     throw std::runtime_error("cannot read the secret key file: " + std::string(error.what()));
   }
-  const bool valid = bytes.size() == kKeyFileSize &&
-                     std::equal(kKeyFileMagic.begin(), kKeyFileMagic.end(), bytes.begin()) &&
-                     bytes[kKeyFileMagic.size()] == kKeyFileVersion;
+  const bool valid = bytes.size() == kSecretKeyFileSize &&
+                     std::equal(kSecretKeyFileMagic.begin(), kSecretKeyFileMagic.end(), bytes.begin()) &&
+                     bytes[kSecretKeyFileMagic.size()] == kSecretKeyFileVersion;
   if (!valid) {
     sodium_memzero(bytes.data(), bytes.size());
     throw std::runtime_error(keyFile.string() + " is not a secret key file made by keygen");
   }
   SecretKey key(std::span<const uint8_t, crypto_sign_SECRETKEYBYTES>(
-      bytes.data() + kKeyFileMagic.size() + 1, crypto_sign_SECRETKEYBYTES));
+      bytes.data() + kSecretKeyFileMagic.size() + 1, crypto_sign_SECRETKEYBYTES));
   sodium_memzero(bytes.data(), bytes.size());
   return key;
 }
 
 void SignFile(const SecretKey& key, const fs::path& file) {
-  SignedMessage message(file.filename().string());
+  BlockSigner message(file.filename().string());
   Feed(message, file);
   WriteFileAtomically(SignatureFile(file), message.Sign(key));
 }

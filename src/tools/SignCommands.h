@@ -20,16 +20,11 @@ namespace vrh::tools {
 void AddSignCommands(CLI::App& app);
 
 // The secret key in an operator's key file. std::runtime_error with a message naming the file
-// when it cannot be read or is no key file.
-//
-// Key file, written by keygen with mode 0600:
-//   offset  size  field
-//   0       4     magic "VRHK"
-//   4       1     format version 1
-//   5       64    the Ed25519 secret key (libsodium's form)
+// when it cannot be read or is no key file (its format: core/Signature.h).
 SecretKey LoadSecretKey(const std::filesystem::path& keyFile);
 
-// Writes the signature of file beside it as file + ".sig", for the name file has.
+// Writes the block signature (core/BlockSignature.h) of file beside it as file + ".sig", for
+// the name file has.
 void SignFile(const SecretKey& key, const std::filesystem::path& file);
 
 // A signer for pack --sign: loads the key now, and signs each package as SignFile does.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -12,9 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/BlockSignature.h"
 #include "core/CDirectory.h"
 #include "core/CStream.h"
 #include "core/LauncherState.h"
+#include "core/UpdateProtocol.h"
 #include "net/BodyBuffer.h"
 #include "net/CDownloadWebFileThread.h"
 #include "net/CRequestECDFileThread.h"
@@ -157,6 +160,123 @@ TEST_P(HttpFetchBothTransports, ClientCodeIsStoredStillScrambled) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, HttpFetchBothTransports,
+                         testing::Values(Transport::kHttp, Transport::kUpdateServer));
+
+// A peer serving one package and its signature over the transport: the signature whole, the
+// package in pieces, until the client goes away.
+ScriptedPeer::Script SignedPackagePeer(Transport transport, const Bytes& signature,
+                                       const std::string& package) {
+  return [=](PeerConnection& client) {
+    constexpr size_t kPiece = size_t{64} * 1024;
+    if (transport == Transport::kHttp) {
+      const std::string head = client.receiveHttpHead();
+      const bool wantsSignature = head.find(".sig ") != std::string::npos;
+      const std::string body = wantsSignature ? std::string(signature.begin(), signature.end())
+                                              : package;
+      const std::string response = HttpResponse("200 OK", body);
+      return client.sendInPieces(Text(response), kPiece);
+    }
+    const Bytes request = ReceiveUpdateRequest(client);
+    if (request.size() >= 4 && le::GetInt32(request.data()) == protocol::kFetchSignature) {
+      return client.send(Frame(protocol::kFetchSignature, static_cast<int32_t>(signature.size()),
+                               signature));
+    }
+    client.sendInPieces(PackageFrame("vrh2.ecd", package), kPiece);
+  };
+}
+
+// The most bytes that the staging directories below dir held at any moment while run ran.
+uint64_t MostStagedBytes(const fs::path& dir, const std::function<void()>& run) {
+  std::atomic<bool> done = false;
+  uint64_t most = 0;
+  std::thread watcher([&] {
+    while (!done) {
+      uint64_t staged = 0;
+      std::error_code error;
+      for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end;
+           it.increment(error)) {
+        std::error_code sizeError;
+        const uintmax_t size = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
+        if (!sizeError && it->path().string().find(".vrh-staging-") != std::string::npos) {
+          staged += size;
+        }
+      }
+      most = std::max(most, staged);
+      std::this_thread::yield();
+    }
+  });
+  run();
+  done = true;
+  watcher.join();
+  return most;
+}
+
+// Fetches data patch 2 with the operator's key trusted from a peer serving package and signature.
+void FetchSigned(Installation& in, Transport transport, const SecretKey& key,
+                 const Bytes& signature, const std::string& package) {
+  in.state.deployment.publicKeys = {key.Public()};
+  in.state.RequestName = "vrh";
+  in.state.RequestVersion = 2;
+  ScriptedPeer peer(SignedPackagePeer(transport, signature, package));
+  in.state.WebBaseUrl = BaseUrl(peer.port());
+  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
+  worker.UseUpdateServer = transport == Transport::kUpdateServer;
+  RunToEnd(worker);
+}
+
+Bytes BlockSignature(const SecretKey& key, const std::string& name, const std::string& file) {
+  BlockSigner signer(name);
+  signer.Update(Text(file));
+  return signer.Sign(key);
+}
+
+class SignedFetch : public testing::TestWithParam<Transport> {};
+
+TEST_P(SignedFetch, ABlockSignedPatchIsUnpackedAndInstalled) {
+  const SecretKey key = SecretKey::Generate();
+  const std::string patch = Package("data\\", "big.bin", std::string(3 * kSignatureBlockSize, 'b'));
+  Installation in;
+  FetchSigned(in, GetParam(), key, BlockSignature(key, "vrh2.ecd", patch), patch);
+  ASSERT_FALSE(in.state.UpdateFailed) << in.state.SignatureFailure;
+  EXPECT_EQ(fs::file_size(in.dir / "data" / "big.bin"), 3 * kSignatureBlockSize);
+  EXPECT_EQ(in.names(), (std::vector<std::string>{"data/", "data/big.bin"}));
+}
+
+// A forged patch beside the operator's signature of the real one is refused at its first block:
+// the unpacker never sees a byte of it, and no more than a block of it is ever on the disk.
+TEST_P(SignedFetch, AForgedPatchIsRefusedBeforeAnyOfItIsUnpacked) {
+  const SecretKey key = SecretKey::Generate();
+  // Scrambled alike, so that both are the same length.
+  const auto package = [](char fill) {
+    CStream plain(Text(Package("data\\", "readme.txt", std::string(20 << 20, fill))));
+    plain.Unscramble();
+    const Bytes scrambled = ScrambleInChunks(plain.Bytes(), 100);
+    return std::string(scrambled.begin(), scrambled.end());
+  };
+  const std::string genuine = package('g');
+  const std::string forged = package('f');
+  ASSERT_EQ(genuine.size(), forged.size());
+  const Bytes signature = BlockSignature(key, "vrh2.ecd", genuine);
+  struct Case {
+    const char* what;
+    std::string served;
+  };
+  const Case cases[] = {
+      {"another package of the same length", forged},
+      {"the genuine one with more after it", genuine + forged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installation in;
+    const uint64_t staged =
+        MostStagedBytes(in.dir.path(), [&] { FetchSigned(in, GetParam(), key, signature, c.served); });
+    EXPECT_TRUE(in.state.UpdateFailed);
+    EXPECT_LE(staged, kSignatureBlockSize);
+    EXPECT_EQ(in.names(), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, SignedFetch,
                          testing::Values(Transport::kHttp, Transport::kUpdateServer));
 
 // Over the update server the file name decides the kind: "vrhc" anywhere, case significant.
