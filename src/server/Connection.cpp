@@ -3,6 +3,7 @@
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <asio/error.hpp>
+#include <asio/post.hpp>
 #include <asio/write.hpp>
 
 #include <algorithm>
@@ -51,11 +52,26 @@ Connection::Connection(asio::ip::tcp::socket socket, std::string_view service,
 
 void Connection::Start(ConnectionLimiter& limiter) {
   Run([&] {
-    m_slot = limiter.Admit(m_clientAddress);
-    if (!m_slot) return Finish("too many connections, closed");
+    ConnectionLimiter::Admission admission = limiter.Admit(m_clientAddress, Eviction());
+    if (!admission.slot) return OnRefused(admission.refusal);
+    m_slot = std::move(admission.slot);
     m_requestDeadline = std::chrono::steady_clock::now() + m_limits.timeout;
     OnStart();
   });
+}
+
+void Connection::OnRefused(const std::string& cap) {
+  Finish("refused: " + cap + ", closed");
+}
+
+ConnectionLimiter::Evict Connection::Eviction() {
+  return [self = weak_from_this(), strand = m_socket.get_executor()](const std::string& cap) {
+    asio::post(strand, [self, cap] {
+      if (const auto connection = self.lock()) {
+        connection->Finish("closed while idle: " + cap + " was reached");
+      }
+    });
+  };
 }
 
 void Connection::Run(const Next& step) {
@@ -103,6 +119,9 @@ void Connection::ReadInto(size_t total, Next next) {
 }
 
 void Connection::Answer(std::vector<uint8_t> head, std::string result) {
+  if (m_slot && !m_slot.MarkBusy()) {
+    return Finish("closed while idle: its place went to a newcomer");
+  }
   m_head = std::move(head);
   m_result = std::move(result);
   ArmDeadline(std::chrono::steady_clock::now() + m_limits.timeout);

@@ -36,8 +36,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
-  // Serves the connection when the limiter admits one more from its address; closes it at
-  // once otherwise.
+  // Serves the connection when its service's limiter admits one more from its address; refuses
+  // it at once otherwise (OnRefused). While it has no whole request it is idle, and closes
+  // when the limiter gives its place to a newcomer.
   void Start(ConnectionLimiter& limiter);
 
  protected:
@@ -57,6 +58,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   // The service's first step once the connection is admitted.
   virtual void OnStart() = 0;
+  // A connection the limiter refused, with the cap that refused it; closed with a log line
+  // unless the service says more.
+  virtual void OnRefused(const std::string& cap);
 
   // Reads until Received() holds exactly n bytes, then calls next. The buffer grows with the
   // bytes that arrive, not with n.
@@ -69,7 +73,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   const std::vector<uint8_t>& Received() const { return m_received; }
   const ServerLimits& Limits() const { return m_limits; }
 
-  // Sends head, then the whole file when there is one, then logs result and closes.
+  // Sends head, then the whole file when there is one, then logs result and closes. The
+  // connection is busy from now on: it keeps its place under the caps.
   void Answer(std::vector<uint8_t> head, std::string result);
   void AnswerWithFile(std::vector<uint8_t> head, OpenedFile file, std::string result);
 
@@ -86,6 +91,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
  private:
   // Runs a step of the connection; an exception from it ends the connection.
   void Run(const Next& step);
+  // What the limiter calls to close this connection while idle, from any thread.
+  ConnectionLimiter::Evict Eviction();
   void ReadRest(size_t n, Next next);
   // Reads what arrives next, up to a total of `total` bytes received.
   void ReadInto(size_t total, Next next);

@@ -5,36 +5,92 @@
 namespace vrh::server {
 
 ConnectionLimiter::Slot::Slot(Slot&& other) noexcept
-    : m_limiter(std::exchange(other.m_limiter, nullptr)), m_address(std::move(other.m_address)) {}
+    : m_limiter(std::exchange(other.m_limiter, nullptr)), m_id(other.m_id) {}
 
 ConnectionLimiter::Slot& ConnectionLimiter::Slot::operator=(Slot&& other) noexcept {
   if (this != &other) {
     Release();
     m_limiter = std::exchange(other.m_limiter, nullptr);
-    m_address = std::move(other.m_address);
+    m_id = other.m_id;
   }
   return *this;
 }
 
+bool ConnectionLimiter::Slot::MarkBusy() {
+  return m_limiter && m_limiter->MarkBusy(m_id);
+}
+
 void ConnectionLimiter::Slot::Release() {
-  if (m_limiter) std::exchange(m_limiter, nullptr)->Release(m_address);
+  if (m_limiter) std::exchange(m_limiter, nullptr)->Release(m_id);
 }
 
-ConnectionLimiter::Slot ConnectionLimiter::Admit(const std::string& address) {
+ConnectionLimiter::Admission ConnectionLimiter::Admit(const std::string& address, Evict evict) {
   const std::lock_guard lock(m_mutex);
-  const auto it = m_perAddress.find(address);
-  const int fromAddress = it == m_perAddress.end() ? 0 : it->second;
-  if (m_total >= m_maxTotal || fromAddress >= m_maxPerAddress) return {};
-  ++m_perAddress[address];
-  ++m_total;
-  return {*this, address};
+  Admission admission;
+  if (!MakeRoom(address, admission.refusal)) return admission;
+  const uint64_t id = m_nextId++;
+  m_entries.emplace(id, Entry{address, std::move(evict)});
+  m_idle.insert(id);
+  Address& from = m_addresses[address];
+  ++from.count;
+  from.idle.insert(id);
+  admission.slot = Slot(*this, id);
+  return admission;
 }
 
-void ConnectionLimiter::Release(const std::string& address) {
+bool ConnectionLimiter::MakeRoom(const std::string& address, std::string& refusal) {
+  const auto from = m_addresses.find(address);
+  if (from != m_addresses.end() && from->second.count >= m_maxPerAddress) {
+    const std::string cap =
+        "the cap of " + std::to_string(m_maxPerAddress) + " connections per address";
+    if (from->second.idle.empty()) {
+      refusal = cap + " is reached, none of them idle";
+      return false;
+    }
+    EvictOne(*from->second.idle.begin(), cap);
+  }
+  if (static_cast<int>(m_entries.size()) >= m_maxTotal) {
+    const std::string cap = "the cap of " + std::to_string(m_maxTotal) + " connections in all";
+    if (m_idle.empty()) {
+      refusal = cap + " is reached, none of them idle";
+      return false;
+    }
+    EvictOne(*m_idle.begin(), cap);
+  }
+  return true;
+}
+
+void ConnectionLimiter::EvictOne(uint64_t id, const std::string& cap) {
+  const auto entry = m_entries.find(id);
+  const Evict evict = std::move(entry->second.evict);
+  Remove(id);
+  if (evict) evict(cap);
+}
+
+bool ConnectionLimiter::Remove(uint64_t id) {
+  const auto entry = m_entries.find(id);
+  if (entry == m_entries.end()) return false;
+  const auto from = m_addresses.find(entry->second.address);
+  from->second.idle.erase(id);
+  if (--from->second.count == 0) m_addresses.erase(from);
+  m_idle.erase(id);
+  m_entries.erase(entry);
+  return true;
+}
+
+bool ConnectionLimiter::MarkBusy(uint64_t id) {
   const std::lock_guard lock(m_mutex);
-  --m_total;
-  const auto it = m_perAddress.find(address);
-  if (--it->second == 0) m_perAddress.erase(it);
+  const auto entry = m_entries.find(id);
+  if (entry == m_entries.end()) return false;
+  m_idle.erase(id);
+  m_addresses[entry->second.address].idle.erase(id);
+  entry->second.evict = nullptr;
+  return true;
+}
+
+void ConnectionLimiter::Release(uint64_t id) {
+  const std::lock_guard lock(m_mutex);
+  Remove(id);
 }
 
 }  // namespace vrh::server

@@ -1,16 +1,31 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace vrh::server {
 
-// Counts the connections being served, in all and per client address, so that no one client
-// can take every descriptor or every byte of memory. Shared by every listener and thread.
+// Counts the connections of one service, in all and per client address, so that no one client
+// can take every descriptor or every byte of memory, and so that many players behind one
+// address (a carrier's NAT, a café, a school) are not locked out by connections that do
+// nothing. A connection is idle from the moment it is admitted until it has its whole request;
+// when a cap is reached, the oldest idle connection that counts against it gives its place to
+// the newcomer (the oldest from that address for the per-address cap, the oldest of all for the
+// total). Only when every connection under the cap is busy is the newcomer refused. Shared by a
+// service's listener and every thread.
 class ConnectionLimiter {
  public:
-  // A counted connection; it is uncounted when its slot goes.
+  // Closes an idle connection whose place was given up; called from any thread, with the text
+  // naming the cap that was reached.
+  using Evict = std::function<void(const std::string& cap)>;
+
+  // A counted connection; it is uncounted when its slot goes, or when it is evicted.
   class Slot {
    public:
     Slot() = default;
@@ -21,31 +36,58 @@ class ConnectionLimiter {
     Slot& operator=(const Slot&) = delete;
 
     explicit operator bool() const { return m_limiter != nullptr; }
+    // The connection has its whole request: it is busy from now on and keeps its place. False
+    // when it has been evicted already (its Evict is on its way).
+    bool MarkBusy();
 
    private:
     friend class ConnectionLimiter;
-    Slot(ConnectionLimiter& limiter, std::string address)
-        : m_limiter(&limiter), m_address(std::move(address)) {}
+    Slot(ConnectionLimiter& limiter, uint64_t id) : m_limiter(&limiter), m_id(id) {}
     void Release();
 
     ConnectionLimiter* m_limiter = nullptr;
-    std::string m_address;
+    uint64_t m_id = 0;
+  };
+
+  // A slot, or an empty one and the text naming the cap that refused it.
+  struct Admission {
+    Slot slot;
+    std::string refusal;
   };
 
   ConnectionLimiter(int maxTotal, int maxPerAddress)
       : m_maxTotal(maxTotal), m_maxPerAddress(maxPerAddress) {}
 
-  // A slot for one more connection from address; an empty one when either cap is reached.
-  Slot Admit(const std::string& address);
+  // One more connection from address, idle until its slot is marked busy; evict closes it
+  // should its place be given up.
+  Admission Admit(const std::string& address, Evict evict);
 
  private:
-  void Release(const std::string& address);
+  struct Entry {
+    std::string address;
+    Evict evict;
+  };
+  struct Address {
+    int count = 0;
+    std::set<uint64_t> idle;  // ids, the oldest first
+  };
+
+  // Makes room for one more from address, evicting an idle connection where a cap is reached;
+  // false, with the cap named, when it cannot. Under m_mutex.
+  bool MakeRoom(const std::string& address, std::string& refusal);
+  void EvictOne(uint64_t id, const std::string& cap);
+  // Uncounts the connection; false when it was no longer counted. Under m_mutex.
+  bool Remove(uint64_t id);
+  bool MarkBusy(uint64_t id);
+  void Release(uint64_t id);
 
   const int m_maxTotal;
   const int m_maxPerAddress;
   std::mutex m_mutex;
-  int m_total = 0;
-  std::unordered_map<std::string, int> m_perAddress;
+  uint64_t m_nextId = 1;
+  std::map<uint64_t, Entry> m_entries;  // every counted connection
+  std::set<uint64_t> m_idle;            // the idle ones, the oldest first
+  std::unordered_map<std::string, Address> m_addresses;
 };
 
 }  // namespace vrh::server

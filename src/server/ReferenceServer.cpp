@@ -24,11 +24,12 @@ namespace {
 // Descriptors kept for the process itself (logs, listeners, the repository listing).
 constexpr uint64_t kReservedFiles = 64;
 
-// The limits with the total lowered to what the open-file limit allows: a connection holds
-// its socket and, while it sends one, a file.
-ServerLimits WithinOpenFileLimit(ServerLimits limits) {
+// The limits with each service's total lowered to its share of what the open-file limit
+// allows: a connection holds its socket and, while it sends one, a file.
+ServerLimits WithinOpenFileLimit(ServerLimits limits, int services) {
   const uint64_t files = RaiseOpenFileLimit();
-  const uint64_t affordable = files > kReservedFiles ? (files - kReservedFiles) / 2 : 1;
+  const uint64_t affordable =
+      files > kReservedFiles ? (files - kReservedFiles) / 2 / static_cast<uint64_t>(services) : 1;
   limits.maxConnections = static_cast<int>(
       std::min<uint64_t>(static_cast<uint64_t>(std::max(limits.maxConnections, 0)), affordable));
   return limits;
@@ -49,16 +50,18 @@ asio::ip::tcp::endpoint Endpoint(const std::string& address, uint16_t port) {
 class ReferenceServer::Runtime {
  public:
   Runtime(const ServerOptions& options, const Repository& repository, RequestLog& log)
-      : m_limits(WithinOpenFileLimit(options.limits)),
-        m_limiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
+      : m_limits(WithinOpenFileLimit(options.limits, options.httpPort ? 3 : 2)),
+        m_updateLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
+        m_gameLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
+        m_webLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
         m_log(log),
         m_update(m_io, Endpoint(options.bindAddress, options.updatePort),
-                 Sessions<UpdateSession>(repository)),
+                 Sessions<UpdateSession>(repository, m_updateLimiter)),
         m_game(m_io, Endpoint(options.bindAddress, options.gamePort),
-               Sessions<GameStatusSession>(options.game)) {
+               Sessions<GameStatusSession>(options.game, m_gameLimiter)) {
     if (options.httpPort) {
       m_web = std::make_unique<Listener>(m_io, Endpoint(options.bindAddress, *options.httpPort),
-                                         Sessions<WebSession>(repository));
+                                         Sessions<WebSession>(repository, m_webLimiter));
     }
     for (int i = 0; i < std::max(1, options.threads); ++i) {
       m_threads.emplace_back([this] { Run(); });
@@ -75,11 +78,11 @@ class ReferenceServer::Runtime {
   uint16_t HttpPort() const { return m_web ? m_web->Port() : 0; }
 
  private:
-  // Starts a Session for each accepted socket.
+  // Starts a Session for each accepted socket, under the service's own caps.
   template <typename Session, typename Source>
-  Listener::Serve Sessions(const Source& source) {
-    return [this, &source](asio::ip::tcp::socket socket) {
-      std::make_shared<Session>(std::move(socket), source, m_limits, m_log)->Start(m_limiter);
+  Listener::Serve Sessions(const Source& source, ConnectionLimiter& limiter) {
+    return [this, &source, &limiter](asio::ip::tcp::socket socket) {
+      std::make_shared<Session>(std::move(socket), source, m_limits, m_log)->Start(limiter);
     };
   }
 
@@ -98,7 +101,9 @@ class ReferenceServer::Runtime {
   }
 
   const ServerLimits m_limits;
-  ConnectionLimiter m_limiter;
+  ConnectionLimiter m_updateLimiter;
+  ConnectionLimiter m_gameLimiter;
+  ConnectionLimiter m_webLimiter;
   RequestLog& m_log;
   asio::io_context m_io;
   Listener m_update;

@@ -18,7 +18,8 @@ namespace vrh::server {
 //   connect to 127.0.0.1:server.UpdatePort() ...
 //
 // Every connection is served by one event loop run on a few threads; each waits at most the
-// time-out for a client, and the connections at once are capped in all and per client address.
+// time-out for a client, and each service's connections at once are capped in all and per
+// client address, idle ones making room for newcomers (ConnectionLimiter).
 // Stop() (also run by the destructor) closes every listener and connection.
 class ReferenceServer {
  public:

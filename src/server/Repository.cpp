@@ -40,16 +40,32 @@ bool IsPublishedName(std::string_view fileName) {
          Repository::ParsePackageFile(fileName).has_value();
 }
 
-// Calls visit(path, file name) for each regular file directly in dir until it returns true.
-// A folder that cannot be listed has no files.
+// Calls visit(path, file name) for each regular file directly in dir, a hidden one (".name")
+// excepted, until it returns true. A folder that cannot be listed has no files.
 template <typename Visit>
 void ForEachFile(const fs::path& dir, Visit visit) {
   std::error_code error;
   for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
     std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    if (visit(it->path(), it->path().filename().string())) return;
+    if (name.starts_with('.') || !it->is_regular_file(typeError)) continue;
+    if (visit(it->path(), name)) return;
   }
+}
+
+// A file of the folder is served unless it is a secret key or a link that leads out of the
+// folder (or nowhere).
+bool IsServable(const fs::path& dir, const fs::path& file) {
+  std::error_code error;
+  if (fs::is_symlink(fs::symlink_status(file, error))) {
+    const fs::path target = fs::canonical(file, error);
+    if (error) return false;
+    const fs::path folder = fs::canonical(dir, error);
+    if (error) return false;
+    const auto [folderEnd, targetPart] = std::ranges::mismatch(folder, target);
+    if (folderEnd != folder.end()) return false;
+  }
+  return !IsSecretKeyFile(file);
 }
 
 }  // namespace
@@ -65,8 +81,9 @@ std::optional<Repository::PackageFile> Repository::ParsePackageFile(std::string_
 int32_t Repository::LatestVersion(std::string_view name) const {
   int32_t latest = 0;
   if (!IsPackageName(name)) return latest;
-  ForEachFile(m_dir, [&](const fs::path&, const std::string& fileName) {
-    latest = std::max(latest, PackageVersion(fileName, name).value_or(0));
+  ForEachFile(m_dir, [&](const fs::path& path, const std::string& fileName) {
+    const int32_t version = PackageVersion(fileName, name).value_or(0);
+    if (version > latest && IsServable(m_dir, path)) latest = version;
     return false;
   });
   return latest;
@@ -76,7 +93,7 @@ std::optional<fs::path> Repository::FindPackage(std::string_view name, int32_t v
   std::optional<fs::path> found;
   if (!IsPackageName(name)) return found;
   ForEachFile(m_dir, [&](const fs::path& path, const std::string& fileName) {
-    if (PackageVersion(fileName, name) == version) found = path;
+    if (PackageVersion(fileName, name) == version && IsServable(m_dir, path)) found = path;
     return found.has_value();
   });
   return found;
@@ -85,7 +102,7 @@ std::optional<fs::path> Repository::FindPackage(std::string_view name, int32_t v
 std::optional<fs::path> Repository::FindFile(std::string_view fileName) const {
   std::optional<fs::path> found;
   ForEachFile(m_dir, [&](const fs::path& path, const std::string& name) {
-    if (name == fileName) found = path;
+    if (name == fileName && IsServable(m_dir, path)) found = path;
     return found.has_value();
   });
   return found;
@@ -97,7 +114,7 @@ std::optional<fs::path> Repository::FindSignature(std::string_view fileName) con
   if (!IsPublishedName(published)) return found;
   const std::string wanted = published + std::string(kSignatureSuffix);
   ForEachFile(m_dir, [&](const fs::path& path, const std::string& name) {
-    if (ToLowerAscii(name) == wanted) found = path;
+    if (ToLowerAscii(name) == wanted && IsServable(m_dir, path)) found = path;
     return found.has_value();
   });
   return found;

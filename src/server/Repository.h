@@ -12,7 +12,9 @@ namespace vrh::server {
 // the version in decimal, "vrh12.ecd" or "vrhc3.ecd"; the launcher is "VRH.exe".
 //
 // Names from clients never become paths: every look-up lists the folder and compares names,
-// so only regular files directly inside it are ever found. Package names are lower-case
+// so only regular files directly inside it are ever found. Hidden files (".name", such as the
+// temporary files of `vrhtool publish`), secret key files (core/Signature.h) and links that
+// lead out of the folder are never found, announced or served. Package names are lower-case
 // letters; versions are written without leading zeros ("vrh012.ecd" is no package), the only
 // spelling the web folder's address of a package can have.
 class Repository {

@@ -28,9 +28,11 @@ struct ServerLimits {
   // The longest request: the update server's payload, the game server's message, the web
   // folder's request head. The launcher's requests are a few dozen bytes.
   int64_t maxRequestBytes = int64_t{64} * 1024;
-  // Connections served at once, in all and from one client address; a connection beyond
-  // either is closed as soon as it is accepted. The total is lowered to what the process's
-  // open-file limit allows.
+  // Connections served at once by each service (the update server, the game-server status,
+  // the web folder), in all and from one client address. When a cap is reached the oldest
+  // idle connection under it (no whole request yet) is closed to make room; a connection is
+  // refused only when every one under the cap is busy. Each service's total is lowered to its
+  // share of what the process's open-file limit allows.
   int maxConnections = 10000;
   int maxConnectionsPerAddress = 256;
 };

@@ -61,7 +61,9 @@ void WebSession::OnHead(std::string_view head) {
   Describe(RequestLog::Printable(request->method) + " '" + RequestLog::Printable(request->target) +
            "'");
   const bool headOnly = request->method == "HEAD";
-  if (request->method != "GET" && !headOnly) return AnswerStatus(405, "Method Not Allowed");
+  if (request->method != "GET" && !headOnly) {
+    return AnswerStatus(405, "Method Not Allowed", "Allow: GET, HEAD\r\n");
+  }
   const std::string name = request->FileNameBelow(kPrefix);
   const auto path = name.empty() ? std::nullopt : m_repository.FindFile(name);
   auto opened = path ? OpenForSending(*path) : std::nullopt;
@@ -72,12 +74,18 @@ void WebSession::OnHead(std::string_view head) {
   AnswerWithFile(std::move(head200), std::move(*opened), result);
 }
 
-void WebSession::AnswerStatus(int status, std::string_view reason) {
+void WebSession::OnRefused(const std::string& cap) {
+  AnswerStatus(503, "Service Unavailable",
+               "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n",
+               "503 refused: " + cap);
+}
+
+void WebSession::AnswerStatus(int status, std::string_view reason, std::string_view extra,
+                              std::string result) {
   const std::string body = std::to_string(status) + " " + std::string(reason) + "\n";
-  std::vector<uint8_t> bytes =
-      Head(status, reason, "text/plain", body.size(), status == 405 ? "Allow: GET, HEAD\r\n" : "");
+  std::vector<uint8_t> bytes = Head(status, reason, "text/plain", body.size(), extra);
   bytes.insert(bytes.end(), body.begin(), body.end());
-  Answer(std::move(bytes), std::to_string(status));
+  Answer(std::move(bytes), result.empty() ? std::to_string(status) : std::move(result));
 }
 
 }  // namespace vrh::server

@@ -13,20 +13,25 @@ namespace vrh::server {
 //
 // GET or HEAD /updates/NAME answers the repository's file NAME (found by listing the folder,
 // so no path from a request reaches the file system); any other target is 404, any other
-// method 405, a malformed head 400 and a head over the request limit 431.
+// method 405, a malformed head 400 and a head over the request limit 431. A connection refused
+// by a cap (every connection under it busy) is answered 503 with Retry-After.
 class WebSession final : public Connection {
  public:
   static constexpr std::string_view kPrefix = "/updates/";
+  static constexpr int kRetryAfterSeconds = 10;
 
   WebSession(asio::ip::tcp::socket socket, const Repository& repository, const ServerLimits& limits,
              RequestLog& log);
 
  private:
   void OnStart() override;
+  void OnRefused(const std::string& cap) override;
   void OnBytes();
   void OnHead(std::string_view head);
-  // Answers status with a short text page.
-  void AnswerStatus(int status, std::string_view reason);
+  // Answers status with a short text page, extra header lines, and result (the status when
+  // empty) in the log.
+  void AnswerStatus(int status, std::string_view reason, std::string_view extra = {},
+                    std::string result = {});
 
   const Repository& m_repository;
 };

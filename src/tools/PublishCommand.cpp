@@ -117,7 +117,20 @@ void CheckNoHole(const Repository& repo, const std::vector<Entry>& entries) {
   }
 }
 
+// Everything in the repository is served to anyone, so a secret key among the files (a
+// `release/*` that caught it) is refused before anything is signed or copied.
+void RefuseSecretKeys(const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    if (!IsSecretKeyFile(file)) continue;
+    throw std::runtime_error(
+        "refusing to publish " + file + ": it is a secret key file made by keygen, and the "
+        "repository is served to anyone. Keep the key off the servers; sign with --key where "
+        "it is kept, or give the key's path to --key only.");
+  }
+}
+
 void Publish(const PublishArguments& arguments) {
+  RefuseSecretKeys(arguments.files);
   if (!arguments.keyFile.empty()) {
     const SecretKey key = LoadSecretKey(arguments.keyFile);
     for (const std::string& file : arguments.files) {

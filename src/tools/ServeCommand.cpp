@@ -98,12 +98,15 @@ void AddServeCommand(CLI::App& app) {
       ->check(CLI::PositiveNumber);
   serve
       ->add_option("--max-connections", options.limits.maxConnections,
-                   "Connections served at once; more are closed as they arrive")
+                   "Connections served at once by each service; at the cap the oldest idle one "
+                   "(no whole request yet) makes room, and a newcomer is refused only when all "
+                   "are busy")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   serve
       ->add_option("--max-connections-per-address", options.limits.maxConnectionsPerAddress,
-                   "Connections served at once from one client address")
+                   "Connections served at once by each service from one client address; at the "
+                   "cap the address's oldest idle one makes room")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   serve->callback([arguments] { Serve(*arguments); });

@@ -299,5 +299,52 @@ TEST_F(ProductionRecipeTest, APublishWhileClientsUpdateNeverAnnouncesAMissingPac
   ExpectConsistent(installed.path(), update.output);
 }
 
+// What an operator may leave in the repository by mistake is sent by neither nginx nor the
+// update server behind it: a secret key, hidden files, a link leading out of the folder.
+TEST_F(ProductionRecipeTest, NeitherServerSendsKeysHiddenFilesOrLinksLeadingOut) {
+  PublishFirstRelease();
+  const std::string key = std::string("VRHK\x01") + std::string(64, 'k');
+  test::WriteFile(m_repo / "operator.key", key);
+  test::WriteFile(m_repo / ".vrh-publish-1", "secret");
+  test::WriteFile(m_site / "secret.txt", "secret");
+  fs::create_symlink(m_site / "secret.txt", m_repo / "vrh7.ecd");
+  fs::create_symlink(m_site / "secret.txt", m_repo / "notes.txt");
+
+  for (const char* name : {"operator.key", ".vrh-publish-1", "vrh7.ecd", "notes.txt"}) {
+    const std::string request = "GET /updates/" + std::string(name) + " HTTP/1.0\r\n\r\n";
+    const auto reply = test::Exchange(
+        m_webPort, std::span(reinterpret_cast<const uint8_t*>(request.data()), request.size()));
+    const std::string text(reply.bytes.begin(), reply.bytes.end());
+    EXPECT_TRUE(text.starts_with("HTTP/1.1 40")) << name << ": " << text.substr(0, 40);
+    EXPECT_EQ(text.find("secret"), std::string::npos) << name;
+    EXPECT_EQ(text.find("VRHK"), std::string::npos) << name;
+  }
+  EXPECT_EQ(LatestVersion("vrh"), 1);
+}
+
+// Many players behind one address (a café, a school): connections of theirs that do nothing and
+// a crowd of downloads in progress do not lock the next player out of either port.
+TEST_F(ProductionRecipeTest, AnAddressManyPlayersShareIsNotLockedOut) {
+  PublishFirstRelease();
+  const TempDir staging;
+  // Large enough that an answer waits for a reader that does not read.
+  Publish(Stage(staging, {"vrh2.ecd"}, size_t{32} << 20));
+  std::vector<std::unique_ptr<test::TestClient>> held;
+  for (int i = 0; i < 10; ++i) held.push_back(std::make_unique<test::TestClient>(m_updatePort));
+  for (int i = 0; i < 4; ++i) held.push_back(std::make_unique<test::TestClient>(m_webPort));
+  for (int i = 0; i < 12; ++i) {
+    auto download = std::make_unique<test::TestClient>(m_webPort);
+    download->send("GET /updates/vrh2.ecd HTTP/1.1\r\nHost: updates\r\n\r\n");
+    ASSERT_TRUE(download->waitForServer());
+    held.push_back(std::move(download));
+  }
+  const TempDir installed;
+  Deploy(installed.path());
+  const auto update = Update(installed.path());
+  ASSERT_EQ(update.status, 0) << update.output;
+  EXPECT_EQ(test::ReadFile(installed / "vrh.dat"), std::string("\x02\0\0\0", 4));
+  ExpectConsistent(installed.path(), update.output);
+}
+
 }  // namespace
 }  // namespace vrh

@@ -336,6 +336,39 @@ TEST_F(ReferenceServerTest, WebFolderServesTheRepositoryFilesOnly) {
   EXPECT_EQ(m_log.count("http 127.0.0.1:"), 17u);
 }
 
+// What an operator may leave in the folder by mistake is never announced or sent: a secret
+// key (known by its format, whatever its name), hidden files, and links leading out of it.
+TEST_F(ReferenceServerTest, NeverServesSecretKeysHiddenFilesOrLinksLeadingOut) {
+  const std::string key = std::string("VRHK\x01") + std::string(64, 'k');
+  WriteFile(m_repo / "operator.key", key);
+  WriteFile(m_repo / "vrh13.ecd", key);
+  WriteFile(m_repo / ".vrh-publish-1", "being published");
+  WriteFile(m_repo / ".htpasswd", "admin:x");
+  fs::create_symlink(m_work / "secret.txt", m_repo / "vrh14.ecd");
+  fs::create_symlink(m_work / "secret.txt", m_repo / "vrhc9.ecd");
+  fs::create_symlink(m_work / "secret.txt", m_repo / "notes.txt");
+  fs::create_symlink(m_repo / "vrhc3.ecd", m_repo / "inside.txt");  // stays in the folder
+  const ReferenceServer& server = Start();
+
+  for (const char* name : {"operator.key", "vrh13.ecd", ".vrh-publish-1", ".htpasswd",
+                           "vrh14.ecd", "vrhc9.ecd", "notes.txt"}) {
+    const HttpReply refused = HttpRequest(server.HttpPort(), "GET", "/updates/" + std::string(name));
+    EXPECT_EQ(refused.status, 404) << name;
+    EXPECT_EQ(refused.body.find("secret"), std::string::npos) << name;
+  }
+  EXPECT_EQ(HttpRequest(server.HttpPort(), "GET", "/updates/inside.txt").body, Contents(5000, 3));
+
+  const uint16_t port = server.UpdatePort();
+  EXPECT_EQ(Exchange(port, Request(1, {"vrh"})).bytes,
+            Concat({Int(1), Int(8), Text({"vrh\0", 4}), Int(12)}));
+  EXPECT_EQ(Exchange(port, Request(1, {"vrhc"})).bytes,
+            Concat({Int(1), Int(9), Text({"vrhc\0", 5}), Int(3)}));
+  for (const int32_t version : {13, 14}) {
+    EXPECT_EQ(Exchange(port, Fetch("vrh", version)).bytes, Bytes()) << version;
+  }
+  EXPECT_EQ(Exchange(port, Fetch("vrhc", 9)).bytes, Bytes());
+}
+
 TEST_F(ReferenceServerTest, WebFolderAnswersHeadAndRefusesMalformedRequests) {
   const uint16_t port = Start().HttpPort();
   TestClient head(port);
@@ -516,7 +549,8 @@ TEST_F(ReferenceServerTest, AbusiveClientsDoNotHoldUpAnHonestOne) {
   EXPECT_EQ(HttpRequest(web, "GET", "/updates/vrh12.ecd").body, m_patch12);
   EXPECT_FALSE(Exchange(game, StatusRequest(0, 't')).bytes.empty());
   EXPECT_EQ(idle.Held() + slowWeb.Held() + slowUpdate.Held(), 3 * 667 + 200u);
-  EXPECT_EQ(m_log.count("too many connections"), 0u);
+  EXPECT_EQ(m_log.count("-> refused:"), 0u);
+  EXPECT_EQ(m_log.count("closed while idle"), 0u);
 }
 
 TEST_F(ReferenceServerTest, ATricklingClientIsDroppedAtTheRequestTimeOut) {
@@ -549,35 +583,85 @@ TEST_F(ReferenceServerTest, ATricklingClientIsDroppedAtTheRequestTimeOut) {
   EXPECT_EQ(m_log.count("-> timed out"), 2u);
 }
 
-TEST_F(ReferenceServerTest, ConnectionsAreCappedInAllAndPerAddress) {
+// Many players share one public address: connections that never finish a request must not
+// lock the others out. At a cap the oldest idle connection makes room; only busy ones refuse.
+TEST_F(ReferenceServerTest, IdleConnectionsMakeRoomForAClientOfTheSameAddress) {
+  ReferenceServer& server = Start();
+  const uint16_t update = server.UpdatePort();
+  const uint16_t web = server.HttpPort();
+  const uint16_t game = server.GamePort();
+  const std::string from = "127.0.0.7";
+  std::vector<std::unique_ptr<TestClient>> idle;
+  for (int i = 0; i < ServerLimits{}.maxConnectionsPerAddress; ++i) {
+    for (const uint16_t port : {update, web, game}) {
+      idle.push_back(std::make_unique<TestClient>(port, from.c_str()));
+    }
+  }
+  idle.push_back(std::make_unique<TestClient>(web, from.c_str()));
+  idle.back()->send(kEndlessHead);  // a request begun is idle too until it is whole
+
+  TestClient fetch(update, from.c_str());
+  fetch.send(Fetch("vrh", 12));
+  EXPECT_EQ(fetch.readToEnd().bytes.size(), 8 + 22 + m_patch12.size());
+  TestClient get(web, from.c_str());
+  get.send("GET /updates/vrh12.ecd HTTP/1.0\r\n\r\n");
+  const auto page = get.readToEnd();
+  EXPECT_TRUE(std::string(page.bytes.begin(), page.bytes.end()).starts_with("HTTP/1.1 200 OK"));
+  TestClient status(game, from.c_str());
+  status.send(StatusRequest(0, 't'));
+  EXPECT_FALSE(status.readToEnd().bytes.empty());
+  // Each service made room on its own: the oldest idle connection of each, and of the web
+  // folder the one more.
+  EXPECT_EQ(m_log.count("closed while idle: the cap of 256 connections per address was reached"),
+            4u);
+  EXPECT_TRUE(idle[0]->readToEnd().closed);
+  EXPECT_TRUE(idle[3]->isQuiet());
+}
+
+TEST_F(ReferenceServerTest, ANewcomerIsRefusedOnlyWhenEveryConnectionUnderTheCapIsBusy) {
+  // Large enough that its answer waits for a client that does not read.
+  WriteFile(m_repo / "vrh20.ecd", std::string(size_t{32} << 20, 'x'));
   ServerOptions options = Options();
   options.limits.maxConnections = 5;
   options.limits.maxConnectionsPerAddress = 3;
-  const uint16_t port = Start(options).UpdatePort();
-  // A client refused at once: closed without an answer to what it asked.
-  const auto refused = [&](const char* from) {
-    TestClient client(port, from);
+  ReferenceServer& server = Start(options);
+  const auto busy = [&](uint16_t port, const char* from) {
+    auto client = std::make_unique<TestClient>(port, from);
+    client->send(port == server.HttpPort() ? Text("GET /updates/vrh20.ecd HTTP/1.0\r\n\r\n")
+                                           : Fetch("vrh", 20));
+    EXPECT_TRUE(client->waitForServer());
+    return client;
+  };
+  const auto served = [&](const char* from) {
+    TestClient client(server.UpdatePort(), from);
     client.send(Request(1, {"vrh"}));
-    const auto reply = client.readToEnd();
-    return reply.closed && reply.bytes.empty();
+    return client.readToEnd().bytes.size() == 16u;
   };
   std::vector<std::unique_ptr<TestClient>> held;
-  for (int i = 0; i < 3; ++i) held.push_back(std::make_unique<TestClient>(port, "127.0.0.2"));
-  EXPECT_TRUE(refused("127.0.0.2"));
-  EXPECT_EQ(Exchange(port, Request(1, {"vrh"})).bytes.size(), 16u);
+  for (int i = 0; i < 3; ++i) held.push_back(busy(server.UpdatePort(), "127.0.0.2"));
+  EXPECT_FALSE(served("127.0.0.2"));
+  EXPECT_EQ(m_log.count("refused: the cap of 3 connections per address is reached, none of "
+                        "them idle, closed"),
+            1u);
+  EXPECT_TRUE(served("127.0.0.1"));
 
-  for (int i = 0; i < 2; ++i) held.push_back(std::make_unique<TestClient>(port, "127.0.0.3"));
-  EXPECT_TRUE(refused("127.0.0.4"));
-  EXPECT_TRUE(refused("127.0.0.1"));
-  EXPECT_EQ(m_log.count("-> too many connections, closed"), 3u);
+  // Two idle ones fill the total; a newcomer from elsewhere takes the older one's place.
+  held.push_back(std::make_unique<TestClient>(server.UpdatePort(), "127.0.0.3"));
+  held.push_back(std::make_unique<TestClient>(server.UpdatePort(), "127.0.0.4"));
+  EXPECT_TRUE(served("127.0.0.5"));
+  EXPECT_EQ(m_log.count("closed while idle: the cap of 5 connections in all was reached"), 1u);
+  EXPECT_TRUE(held[3]->readToEnd().closed);
+  EXPECT_TRUE(held[4]->isQuiet());
 
-  // A connection that ends gives its place back.
-  held.front().reset();
-  const auto deadline = std::chrono::steady_clock::now() + TestClient::kGuard;
-  while (m_log.count("closed by the client") == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  EXPECT_EQ(Exchange(port, Request(1, {"vrh"})).bytes.size(), 16u);
+  // The web folder, with caps of its own, says why and when to come back.
+  for (int i = 0; i < 3; ++i) held.push_back(busy(server.HttpPort(), "127.0.0.2"));
+  TestClient refused(server.HttpPort(), "127.0.0.2");
+  refused.send("GET /updates/vrh12.ecd HTTP/1.0\r\n\r\n");
+  const auto reply = refused.readToEnd();
+  const std::string text(reply.bytes.begin(), reply.bytes.end());
+  EXPECT_TRUE(text.starts_with("HTTP/1.1 503 Service Unavailable\r\n")) << text;
+  EXPECT_NE(text.find("\r\nRetry-After: 10\r\n"), std::string::npos) << text;
+  EXPECT_EQ(m_log.count("-> 503 refused: the cap of 3 connections per address is reached"), 1u);
 }
 
 TEST_F(ReferenceServerTest, AConnectionTheServerEndsGivesItsPlaceBackBeforeItsClientSeesTheEnd) {
@@ -586,7 +670,8 @@ TEST_F(ReferenceServerTest, AConnectionTheServerEndsGivesItsPlaceBackBeforeItsCl
   const uint16_t port = Start(options).UpdatePort();
   // One client asking again and again, each time as soon as the last answer ended.
   for (int i = 0; i < 200; ++i) ASSERT_EQ(Exchange(port, Request(1, {"vrh"})).bytes.size(), 16u);
-  EXPECT_EQ(m_log.count("too many connections"), 0u);
+  EXPECT_EQ(m_log.count("-> refused:"), 0u);
+  EXPECT_EQ(m_log.count("closed while idle"), 0u);
 }
 
 }  // namespace

@@ -84,6 +84,12 @@ class TestClient {
     }
   }
 
+  // Waits until the server has sent something or closed the connection, within kGuard.
+  bool waitForServer() {
+    pollfd readable{m_fd, POLLIN, 0};
+    return poll(&readable, 1, static_cast<int>(kGuard.count())) > 0;
+  }
+
   // True when the server has neither sent anything nor closed the connection yet.
   bool isQuiet() {
     pollfd readable{m_fd, POLLIN, 0};

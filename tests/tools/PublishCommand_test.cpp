@@ -128,6 +128,14 @@ TEST(PublishCommandTest, RefusesWhatWouldBreakInstallationsAndThenCopiesNothing)
       {{}, {"vrh2.ecd", "vrh4.ecd"}, "data patch vrh3.ecd is neither given nor in"},
       {{}, {"vrh1.ecd", "other/vrh1.ecd"}, "vrh1.ecd is given twice"},
       {{}, {"vrh1.ecd", "--key", "bad.key"}, "bad.key is not a secret key file"},
+      // A key caught by `release/*`, whatever its name, and even with --key naming it.
+      {{}, {"vrh1.ecd", "operator.key"}, "it is a secret key file made by keygen"},
+      {{}, {"vrh1.ecd", "vrh2.ecd.sig"}, "it is a secret key file made by keygen"},
+      {{}, {"vrh1.ecd", "operator.key", "--key", "operator.key"}, "it is a secret key file"},
+  };
+  const auto contents = [](const std::string& name) {
+    const bool key = name == "operator.key" || name == "vrh2.ecd.sig";
+    return key ? std::string("VRHK\x01") + std::string(64, 'k') : name;
   };
   for (const Case& c : cases) {
     TempDir work;
@@ -140,7 +148,7 @@ TEST(PublishCommandTest, RefusesWhatWouldBreakInstallationsAndThenCopiesNothing)
         arguments += name + " ";
         continue;
       }
-      WriteFile(work / name, name);
+      WriteFile(work / name, contents(name));
       arguments += ShellQuote((work / name).string()) + " ";
     }
     const auto publish = Publish(work, arguments);
