@@ -54,7 +54,7 @@ void ForEachFile(const fs::path& dir, Visit visit) {
 }
 
 // A file of the folder is served unless it is a secret key or a link that leads out of the
-// folder (or nowhere).
+// folder, to a hidden file in it, or nowhere.
 bool IsServable(const fs::path& dir, const fs::path& file) {
   std::error_code error;
   if (fs::is_symlink(fs::symlink_status(file, error))) {
@@ -62,8 +62,12 @@ bool IsServable(const fs::path& dir, const fs::path& file) {
     if (error) return false;
     const fs::path folder = fs::canonical(dir, error);
     if (error) return false;
-    const auto [folderEnd, targetPart] = std::ranges::mismatch(folder, target);
-    if (folderEnd != folder.end()) return false;
+    const auto [folderEnd, below] = std::ranges::mismatch(folder, target);
+    if (folderEnd != folder.end() ||
+        std::any_of(below, target.end(),
+                    [](const fs::path& part) { return part.string().starts_with('.'); })) {
+      return false;
+    }
   }
   return !IsSecretKeyFile(file);
 }

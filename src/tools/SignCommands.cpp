@@ -164,7 +164,10 @@ void AddSignCommands(CLI::App& app) {
 
   auto files = std::make_shared<std::vector<std::string>>();
   CLI::App* sign = app.add_subcommand(
-      "sign", "Sign published files: writes PATH.sig beside each PATH, bound to its file name.");
+      "sign",
+      "Sign published files: writes PATH.sig beside each PATH, bound to its file name, its length "
+      "and a digest of each 1 MiB block, so that a launcher refuses a changed file at its first "
+      "changed block.");
   sign->add_option("--key", *keyFile, "Secret key file made by keygen")->required();
   sign->add_option("PATH", *files, "Files to sign, named as they are published")
       ->required()

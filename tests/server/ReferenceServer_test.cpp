@@ -347,11 +347,12 @@ TEST_F(ReferenceServerTest, NeverServesSecretKeysHiddenFilesOrLinksLeadingOut) {
   fs::create_symlink(m_work / "secret.txt", m_repo / "vrh14.ecd");
   fs::create_symlink(m_work / "secret.txt", m_repo / "vrhc9.ecd");
   fs::create_symlink(m_work / "secret.txt", m_repo / "notes.txt");
+  fs::create_symlink(m_repo / ".htpasswd", m_repo / "hidden.txt");
   fs::create_symlink(m_repo / "vrhc3.ecd", m_repo / "inside.txt");  // stays in the folder
   const ReferenceServer& server = Start();
 
   for (const char* name : {"operator.key", "vrh13.ecd", ".vrh-publish-1", ".htpasswd",
-                           "vrh14.ecd", "vrhc9.ecd", "notes.txt"}) {
+                           "vrh14.ecd", "vrhc9.ecd", "notes.txt", "hidden.txt"}) {
     const HttpReply refused = HttpRequest(server.HttpPort(), "GET", "/updates/" + std::string(name));
     EXPECT_EQ(refused.status, 404) << name;
     EXPECT_EQ(refused.body.find("secret"), std::string::npos) << name;
