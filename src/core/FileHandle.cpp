@@ -4,8 +4,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/FileReplacement.h"
-#include "platform/StdioFile.h"
+#include "files/FileReplacement.h"
+#include "files/StdioFile.h"
 
 namespace vrh {
 namespace {

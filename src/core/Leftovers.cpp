@@ -11,7 +11,7 @@
 #include "core/FileNames.h"
 #include "core/PendingFile.h"
 #include "core/StagedPatch.h"
-#include "platform/FileReplacement.h"
+#include "files/FileReplacement.h"
 
 namespace vrh {
 namespace {

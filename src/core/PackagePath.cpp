@@ -10,7 +10,7 @@
 #include "core/Errors.h"
 #include "core/FileNames.h"
 #include "core/PackedTree.h"
-#include "platform/PackageNames.h"
+#include "files/PackageNames.h"
 
 namespace vrh {
 namespace {

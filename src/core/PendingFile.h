@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/ByteSource.h"
-#include "platform/FileReplacement.h"
+#include "files/FileReplacement.h"
 
 namespace vrh {
 

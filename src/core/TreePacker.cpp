@@ -13,7 +13,7 @@
 #include "core/FileSource.h"
 #include "core/PackagePath.h"
 #include "core/PackedTree.h"
-#include "platform/PackageNames.h"
+#include "files/PackageNames.h"
 
 namespace vrh {
 namespace {

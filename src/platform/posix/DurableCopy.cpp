@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/FileReplacement.h"
+#include "files/FileReplacement.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace vrh {

@@ -7,8 +7,8 @@
 #include <future>
 #include <string>
 
+#include "files/win32/WideText.h"
 #include "platform/win32/UniqueHandle.h"
-#include "platform/win32/WideText.h"
 
 namespace vrh {
 namespace {

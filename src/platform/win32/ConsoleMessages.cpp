@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "files/win32/WideText.h"
 #include "platform/Process.h"
-#include "platform/win32/WideText.h"
 
 namespace vrh {
 namespace {

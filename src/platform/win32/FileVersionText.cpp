@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/win32/WideText.h"
+#include "files/win32/WideText.h"
 
 namespace vrh {
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "platform/win32/WideText.h"
+#include "files/win32/WideText.h"
 
 namespace vrh {
 namespace {

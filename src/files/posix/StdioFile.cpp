@@ -1,4 +1,4 @@
-#include "platform/StdioFile.h"
+#include "files/StdioFile.h"
 
 namespace vrh {
 

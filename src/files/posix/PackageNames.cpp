@@ -1,4 +1,4 @@
-#include "platform/PackageNames.h"
+#include "files/PackageNames.h"
 
 namespace vrh {
 

@@ -1,8 +1,8 @@
-#include "platform/PackageNames.h"
+#include "files/PackageNames.h"
 
 #include <windows.h>
 
-#include "platform/win32/WideText.h"
+#include "files/win32/WideText.h"
 
 namespace vrh {
 namespace {
