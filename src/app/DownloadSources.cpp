@@ -1,12 +1,13 @@
 #include "app/DownloadSources.h"
 
 #include "app/Launcher.h"
+#include "app/SettingsKeys.h"
 
 namespace vrh {
 namespace {
 
 void RecordSource(Launcher& launcher, std::string_view token) {
-  launcher.GetSettings().WriteText("AUI", "LAST_DOWNLOAD", token);
+  launcher.GetSettings().WriteText(keys::kLastDownload, token);
 }
 
 }  // namespace

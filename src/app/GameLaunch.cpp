@@ -4,12 +4,13 @@
 #include <optional>
 #include <system_error>
 
+#include "app/JavaVersion.h"
 #include "app/Launcher.h"
+#include "app/SettingsKeys.h"
 #include "core/CStream.h"
 #include "core/Errors.h"
 #include "core/PackagePath.h"
 #include "platform/CpuSpeed.h"
-#include "platform/JavaVersion.h"
 #include "platform/PhysicalMemory.h"
 #include "platform/Process.h"
 
@@ -52,9 +53,9 @@ void OfferJava(Launcher& launcher) {
 
 void RecordMachineFigures(Settings& settings) {
   const PhysicalMemory memory = GetPhysicalMemory();
-  settings.WriteText("CONFIG", "MEMORY", std::to_string(memory.totalMb));
-  settings.WriteText("CONFIG", "AVAILABLE_MEMORY", std::to_string(memory.availableMb));
-  settings.WriteText("CONFIG", "CPU", std::to_string(GetCpuSpeed()));
+  settings.WriteText(keys::kMemory, std::to_string(memory.totalMb));
+  settings.WriteText(keys::kAvailableMemory, std::to_string(memory.availableMb));
+  settings.WriteText(keys::kCpu, std::to_string(GetCpuSpeed()));
 }
 
 // Empties the client directory, or creates it, and hides it.

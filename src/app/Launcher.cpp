@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/GameLaunch.h"
+#include "app/SettingsKeys.h"
 #include "core/VersionFile.h"
 #include "platform/FileVersion.h"
 #include "platform/LocalAddress.h"
@@ -11,8 +12,12 @@
 namespace vrh {
 namespace {
 
-constexpr std::string_view kStartUpSection = "START_UP";
-constexpr std::string_view kDeletedDuplicatesKey = "DELETED_DUPLICATE_JAVA_VERSIONS";
+// Older launchers kept every Java report they saw; one is enough.
+void DeleteDuplicateJavaVersions(Settings& settings) {
+  if (settings.KeepFirstLineOfSection(keys::kJavaVersion.section)) {
+    settings.WriteText(keys::kDeletedDuplicateJavaVersions, "TRUE");
+  }
+}
 
 }  // namespace
 
@@ -33,18 +38,18 @@ Launcher::Launcher(LauncherState& state, LauncherView& view)
   std::error_code ignored;
   std::filesystem::create_directory(m_paths.LogDir(), ignored);
   RecordLauncherVersion();
-  if (m_settings.ReadText(kStartUpSection, kDeletedDuplicatesKey, "FALSE") == "FALSE") {
-    m_settings.DeleteDuplicateJavaVersions();
+  if (m_settings.ReadText(keys::kDeletedDuplicateJavaVersions, "FALSE") == "FALSE") {
+    DeleteDuplicateJavaVersions(m_settings);
   }
 }
 
 // The file name is fixed: a launcher started under another name records "vrh.exe" all the same.
 void Launcher::RecordLauncherVersion() {
   const FileVersion version = GetFileInformation(m_paths.LauncherExe());
-  m_settings.WriteText("EXE_VERSION", "MAJOR_VERSION", std::to_string(version.major));
-  m_settings.WriteText("EXE_VERSION", "MINOR_VERSION", std::to_string(version.minor));
-  m_settings.WriteText("EXE_VERSION", "RELEASE", std::to_string(version.release));
-  m_settings.WriteText("EXE_VERSION", "BUILD", std::to_string(version.build));
+  m_settings.WriteText(keys::kExeMajorVersion, std::to_string(version.major));
+  m_settings.WriteText(keys::kExeMinorVersion, std::to_string(version.minor));
+  m_settings.WriteText(keys::kExeRelease, std::to_string(version.release));
+  m_settings.WriteText(keys::kExeBuild, std::to_string(version.build));
 }
 
 std::filesystem::path ProgramDirOf(const std::filesystem::path& executable) {

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/DownloadDisplay.h"
+#include "app/JavaVersion.h"
 #include "app/LauncherView.h"
 #include "app/PlayStatus.h"
 #include "core/CDirectory.h"
 #include "core/LauncherState.h"
 #include "core/ProgramPaths.h"
 #include "core/Settings.h"
-#include "platform/JavaVersion.h"
 
 namespace vrh {
 

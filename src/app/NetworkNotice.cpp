@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Launcher.h"
+#include "app/SettingsKeys.h"
 
 namespace vrh {
 namespace {
@@ -39,18 +40,18 @@ const std::vector<std::string> kSlowServerFormStart = {
 };
 
 // The settings key that switches a form off for good.
-const char* DisableKey(NoticeForm form) {
-  return form == NoticeForm::kAddress ? "DISABLE_TCP_UDP_1" : "DISABLE_TCP_UDP_2";
+const SettingsKey& DisableKey(NoticeForm form) {
+  return form == NoticeForm::kAddress ? keys::kDisableAddressNotice : keys::kDisableSlowServerNotice;
 }
 
 bool FormSwitchedOff(Launcher& launcher, NoticeForm form) {
-  return IsFlagSet(launcher.GetSettings().ReadText("OPTIONS", DisableKey(form), "FALSE"),
+  return IsFlagSet(launcher.GetSettings().ReadText(DisableKey(form), "FALSE"),
                    FlagCase::kExact);
 }
 
 void ShowForm(Launcher& launcher, NoticeForm form) {
   if (launcher.Dialogs().ShowNetworkNotice(form)) {
-    launcher.GetSettings().WriteText("OPTIONS", DisableKey(form), "TRUE");
+    launcher.GetSettings().WriteText(DisableKey(form), "TRUE");
   }
 }
 

@@ -4,18 +4,21 @@
 #include <string_view>
 
 #include "core/ErrorStatus.h"
+#include "core/Settings.h"
 
 namespace vrh {
 
 struct LauncherState;
-class Settings;
 
 // The two keys in section AUI that record one update step: how often in a row it has failed
 // and whether it has ever succeeded on this machine.
 struct StepKeys {
-  std::string_view counter;
-  std::string_view flag;
+  SettingsKey counter;
+  SettingsKey flag;
 };
+
+// The status's name as the settings file records it ("esNoError" ...).
+std::string_view ErrorStatusName(ErrorStatus status);
 
 // The keys of the step that fails with status; none for esNoError and values outside the table.
 std::optional<StepKeys> KeysOfStep(ErrorStatus status);

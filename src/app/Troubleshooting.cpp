@@ -2,11 +2,11 @@
 
 #include <system_error>
 
+#include "app/JavaVersion.h"
 #include "app/Launcher.h"
 #include "core/ProgramPaths.h"
 #include "core/TextLines.h"
 #include "platform/CommandWait.h"
-#include "platform/JavaVersion.h"
 
 namespace vrh {
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/Launcher.h"
+#include "app/SettingsKeys.h"
 #include "app/StepRecords.h"
 #include "platform/StrToInt.h"
 
@@ -67,9 +68,9 @@ std::vector<std::string> DownloadLines(const char* first, bool succeededBefore, 
 }
 
 // A count that is not a valid integer counts as 1.
-int ReadCount(const Settings& settings, std::string_view key) {
+int ReadCount(const Settings& settings, const SettingsKey& key) {
   try {
-    return StrToInt(settings.ReadText("AUI", key, "0"));
+    return StrToInt(settings.ReadText(key, "0"));
   } catch (const ConvertError&) {
     return 1;
   }
@@ -114,16 +115,16 @@ bool DisplayUpdateError(Launcher& launcher) {
   std::vector<std::string> lines;
   if (const std::optional<StepKeys> keys = KeysOfStep(status)) {
     const bool succeededBefore =
-        IsFlagSet(settings.ReadText("AUI", keys->flag, "FALSE"), FlagCase::kUpperCased);
+        IsFlagSet(settings.ReadText(keys->flag, "FALSE"), FlagCase::kUpperCased);
     lines = UpdateErrorLines(status, succeededBefore, ReadCount(settings, keys->counter));
     const std::string& refusal = launcher.State().SignatureFailure;
     if (!refusal.empty()) lines.push_back(std::string(kRefusedDownload) + refusal);
     AddInstallFailure(launcher.State(), lines);
-    settings.WriteText("ERROR", "LAST_ERROR_STATUS", ErrorStatusName(status));
+    settings.WriteText(keys::kLastErrorStatus, ErrorStatusName(status));
   }
   const UpdaterErrorResult result =
       launcher.Dialogs().ShowUpdaterErrorDialog(lines, [&settings](bool checked) {
-        settings.WriteText("OPTIONS", "DISABLE_ERROR_DISPLAY", checked ? "TRUE" : "FALSE");
+        settings.WriteText(keys::kDisableErrorDisplay, checked ? "TRUE" : "FALSE");
       });
   if (result != UpdaterErrorResult::kOk) return launcher.gameStarter(launcher);
   MainWindow& window = launcher.Window();

@@ -11,6 +11,7 @@
 #include "app/Launcher.h"
 #include "app/NetworkNotice.h"
 #include "app/SelfReplacement.h"
+#include "app/SettingsKeys.h"
 #include "app/StepRecords.h"
 #include "app/UpdateErrorDisplay.h"
 #include "app/WorkerWait.h"
@@ -106,7 +107,7 @@ void UpdateSequence::Ping() {
     return;
   }
   RecordStepSuccess(m_settings, ErrorStatus::esCouldNotPingAutoUpdateServer);
-  m_settings.WriteText("OPTIONS", "DISABLE_ERROR_DISPLAY", "FALSE");
+  m_settings.WriteText(keys::kDisableErrorDisplay, "FALSE");
   RunAddressForm(m_launcher);
 }
 
@@ -131,9 +132,9 @@ void UpdateSequence::QueryDataVersion() {
 }
 
 void UpdateSequence::RecordLatestVersions() {
-  m_settings.WriteText("LATEST_CLIENT_VERSION", "CURRENT_VERSION",
+  m_settings.WriteText(keys::kLatestClientVersion,
                        std::to_string(m_state.LatestDataVersion));
-  m_settings.WriteText("LATEST_CLIENT_VERSION", "CURRENT_CLASS_VERSION",
+  m_settings.WriteText(keys::kLatestClassVersion,
                        std::to_string(m_state.LatestClientVersion));
   m_updateCount = int64_t{m_state.LatestDataVersion} - m_state.InstalledDataVersion;
   if (m_state.InstalledClientVersion < m_state.LatestClientVersion) ++m_updateCount;
@@ -232,19 +233,19 @@ void UpdateSequence::CloseDisplay() {
 }
 
 void UpdateSequence::RecordInstalledVersions() {
-  m_settings.WriteText("CLIENT_VERSION", "CURRENT_VERSION",
+  m_settings.WriteText(keys::kClientVersion,
                        std::to_string(m_state.InstalledDataVersion));
-  m_settings.WriteText("CLIENT_VERSION", "CURRENT_CLASS_VERSION",
+  m_settings.WriteText(keys::kClassVersion,
                        std::to_string(m_state.InstalledClientVersion));
 }
 
 bool UpdateSequence::End() {
   const bool suppressed =
-      IsFlagSet(m_settings.ReadText("OPTIONS", "DISABLE_ERROR_DISPLAY", "FALSE"), FlagCase::kExact);
+      IsFlagSet(m_settings.ReadText(keys::kDisableErrorDisplay, "FALSE"), FlagCase::kExact);
   if (m_state.ErrorStatus != ErrorStatus::esNoError && !suppressed) {
     return DisplayUpdateError(m_launcher);
   }
-  m_settings.WriteText("ERROR", "LAST_ERROR_STATUS", ErrorStatusName(ErrorStatus::esNoError));
+  m_settings.WriteText(keys::kLastErrorStatus, ErrorStatusName(ErrorStatus::esNoError));
   return m_launcher.gameStarter(m_launcher);
 }
 

@@ -18,8 +18,6 @@
 namespace vrh {
 namespace {
 
-constexpr std::string_view kJavaVersionHeader = "[JAVA_VERSION]";
-
 std::string_view AsText(const std::vector<uint8_t>& bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
@@ -40,7 +38,7 @@ bool IsSectionHeader(std::string_view trimmed) {
 
 // Deletes the lines of the section opened at header except the first line after the header.
 // The section ends at the next header, which is stored trimmed.
-void KeepFirstLineOfSection(std::vector<std::string>& lines, size_t header) {
+void KeepFirstLineAfter(std::vector<std::string>& lines, size_t header) {
   const size_t kept = header + 1;
   // An empty section keeps nothing: the line after the header already belongs to the next
   // section, whose lines must not be deleted.
@@ -96,25 +94,26 @@ void Settings::WriteText(std::string_view section, std::string_view key, std::st
   }
 }
 
-void Settings::DeleteDuplicateJavaVersions() {
+bool Settings::KeepFirstLineOfSection(std::string_view section) {
   std::vector<std::string> lines = SplitLines(AsText(ReadWholeFile(m_path)));
+  const std::string wanted = "[" + std::string(section) + "]";
   const auto header = std::ranges::find_if(
-      lines, [](const std::string& line) { return EqualsNoCase(line, kJavaVersionHeader); });
-  if (header == lines.end()) return;
-  KeepFirstLineOfSection(lines, static_cast<size_t>(header - lines.begin()));
+      lines, [&wanted](const std::string& line) { return EqualsNoCase(line, wanted); });
+  if (header == lines.end()) return false;
+  KeepFirstLineAfter(lines, static_cast<size_t>(header - lines.begin()));
   WriteFileAtomically(m_path, AsBytes(JoinWithCrLf(lines)));
-  WriteText("START_UP", "DELETED_DUPLICATE_JAVA_VERSIONS", "TRUE");
+  return true;
 }
 
-void IncrementCounter(Settings& settings, std::string_view section, std::string_view key) {
-  const std::string stored = settings.ReadText(section, key, "0");
+void IncrementCounter(Settings& settings, const SettingsKey& key) {
+  const std::string stored = settings.ReadText(key, "0");
   const char* const end = stored.data() + stored.size();
   int32_t count = 0;
   const auto [stop, error] = std::from_chars(stored.data(), end, count);
   if (error != std::errc() || stop != end) count = 0;
   // The largest count stays as it is rather than wrapping round to a negative one.
   if (count < std::numeric_limits<int32_t>::max()) ++count;
-  settings.WriteText(section, key, std::to_string(count));
+  settings.WriteText(key, std::to_string(count));
 }
 
 bool IsFlagSet(std::string_view value, FlagCase flagCase) {

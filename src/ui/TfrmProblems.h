@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/EventPump.h"
+#include "app/JavaVersion.h"
 #include "app/Troubleshooting.h"
 #include "core/Deployment.h"
 #include "core/ProgramPaths.h"
-#include "platform/JavaVersion.h"
 #include "ui/DesktopOpener.h"
 #include "ui/ModalBoxes.h"
 

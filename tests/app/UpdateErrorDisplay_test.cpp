@@ -4,6 +4,7 @@
 
 #include "app/GameLaunch.h"
 #include "app/LauncherFixture.h"
+#include "app/StepRecords.h"
 #include "platform/TestPrograms.h"
 
 namespace vrh {

@@ -123,46 +123,48 @@ TEST(SettingsTest, FailedWritesNameTheFullPathAndTheCause) {
   EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.cfg"));
 }
 
-TEST(SettingsTest, DeleteDuplicateJavaVersionsKeepsTheFirstLineOfTheSection) {
-  const std::string flagged = "[START_UP]\r\nDELETED_DUPLICATE_JAVA_VERSIONS=TRUE\r\n";
+TEST(SettingsTest, KeepFirstLineOfSectionDeletesTheSectionsOtherLines) {
   struct Case {
     std::string before;
     std::string after;
+    bool found;
   };
   const Case cases[] = {
       {"[START_UP]\r\nDELETED_DUPLICATE_JAVA_VERSIONS=FALSE\r\n[JAVA_VERSION]\r\nVERSION=1.4.2\r\n"
        "VERSION=1.4.1\r\nVERSION=1.3.1\r\n[CONFIG]\r\nCPU=900\r\n",
-       flagged + "[JAVA_VERSION]\r\nVERSION=1.4.2\r\n[CONFIG]\r\nCPU=900\r\n"},
+       "[START_UP]\r\nDELETED_DUPLICATE_JAVA_VERSIONS=FALSE\r\n[JAVA_VERSION]\r\nVERSION=1.4.2\r\n"
+       "[CONFIG]\r\nCPU=900\r\n",
+       true},
       {"[JAVA_VERSION]\r\nVERSION=1.4.2\r\n\r\n  [CONFIG]  \r\nCPU=900\r\n",
-       "[JAVA_VERSION]\r\nVERSION=1.4.2\r\n[CONFIG]\r\nCPU=900\r\n" + flagged},
+       "[JAVA_VERSION]\r\nVERSION=1.4.2\r\n[CONFIG]\r\nCPU=900\r\n", true},
       {"[EXE_VERSION]\nBUILD=7\n[java_version]\nVERSION=1.4.2\rjunk\n",
-       "[EXE_VERSION]\r\nBUILD=7\r\n[java_version]\r\nVERSION=1.4.2\r\n" + flagged},
+       "[EXE_VERSION]\r\nBUILD=7\r\n[java_version]\r\nVERSION=1.4.2\r\n", true},
       {"[JAVA_VERSION]\r\nVERSION=1.4.2\r\n[\r\nVERSION=1.3.1\r\n",
-       "[JAVA_VERSION]\r\nVERSION=1.4.2\r\n" + flagged},
-      {"[AUI]\r\nCAN_PING=TRUE\r\n[JAVA_VERSION]",
-       "[AUI]\r\nCAN_PING=TRUE\r\n[JAVA_VERSION]\r\n" + flagged},
+       "[JAVA_VERSION]\r\nVERSION=1.4.2\r\n", true},
+      {"[AUI]\r\nCAN_PING=TRUE\r\n[JAVA_VERSION]", "[AUI]\r\nCAN_PING=TRUE\r\n[JAVA_VERSION]\r\n",
+       true},
       // An empty section: the next section's lines stay.
       {"[JAVA_VERSION]\r\n[CONFIG]\r\nCPU=900\r\nMEMORY=512\r\n",
-       "[JAVA_VERSION]\r\n[CONFIG]\r\nCPU=900\r\nMEMORY=512\r\n" + flagged},
-      // No header: the file stays as it is and the clean-up will run again.
-      {"[JAVA_VERSION] \nVERSION=1.4.2\nVERSION=1.3.1\n",
-       "[JAVA_VERSION] \nVERSION=1.4.2\nVERSION=1.3.1\n"},
-      {"", ""},
+       "[JAVA_VERSION]\r\n[CONFIG]\r\nCPU=900\r\nMEMORY=512\r\n", true},
+      // No header: the file stays as it is.
+      {"[JAVA_VERSION] \nVERSION=1.4.2\nVERSION=1.3.1\n", "[JAVA_VERSION] \nVERSION=1.4.2\nVERSION=1.3.1\n",
+       false},
+      {"", "", false},
   };
   for (const Case& c : cases) {
     test::TempDir dir;
     test::WriteFile(dir / "vrh.cfg", c.before);
     Settings settings(dir / "vrh.cfg");
-    settings.DeleteDuplicateJavaVersions();
+    EXPECT_EQ(settings.KeepFirstLineOfSection("JAVA_VERSION"), c.found) << c.before;
     EXPECT_EQ(test::ReadFile(dir / "vrh.cfg"), c.after) << c.before;
     EXPECT_EQ(FileNamesIn(dir.path()), std::vector<std::string>{"vrh.cfg"});
   }
 }
 
-TEST(SettingsTest, DeleteDuplicateJavaVersionsFailsWithoutAFile) {
+TEST(SettingsTest, KeepFirstLineOfSectionFailsWithoutAFile) {
   test::TempDir dir;
   Settings settings(dir / "vrh.cfg");
-  EXPECT_THROW(settings.DeleteDuplicateJavaVersions(), std::runtime_error);
+  EXPECT_THROW(settings.KeepFirstLineOfSection("JAVA_VERSION"), std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(dir / "vrh.cfg"));
 }
 
@@ -179,7 +181,7 @@ TEST(SettingsTest, IncrementCounterCountsFromWhatIsStored) {
     test::TempDir dir;
     Settings settings(dir / "vrh.cfg");
     if (c.stored) settings.WriteText("AUI", "NUM_FAILED_PINGS", *c.stored);
-    IncrementCounter(settings, "AUI", "NUM_FAILED_PINGS");
+    IncrementCounter(settings, {"AUI", "NUM_FAILED_PINGS"});
     EXPECT_EQ(settings.ReadText("AUI", "NUM_FAILED_PINGS", ""), c.counted)
         << c.stored.value_or("-");
   }

@@ -1,9 +1,10 @@
-#include "platform/JavaVersion.h"
+#include "app/JavaVersion.h"
 
 #include <charconv>
 #include <exception>
 #include <optional>
 
+#include "app/SettingsKeys.h"
 #include "platform/ExecuteCommandLine.h"
 
 namespace vrh {
@@ -42,7 +43,7 @@ bool CheckJavaVersion(Settings& settings, MessageSink& sink, const CommandWait& 
     std::vector<std::string> lines;
     const bool answered = ExecuteCommandLine(kJavaVersionCommand, lines, sink, wait);
     const std::string report = JavaReportForSettings(lines);
-    settings.WriteText("JAVA_VERSION", "VERSION", report);
+    settings.WriteText(keys::kJavaVersion, report);
     const std::optional<std::string_view> version = QuotedVersion(report);
     return answered && version && IsSupportedJavaVersion(*version);
   } catch (const std::exception&) {

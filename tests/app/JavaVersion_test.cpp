@@ -1,4 +1,4 @@
-#include "platform/JavaVersion.h"
+#include "app/JavaVersion.h"
 
 #include <gtest/gtest.h>
 
