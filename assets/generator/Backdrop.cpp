@@ -11,14 +11,14 @@
 
 #include "ImageFilters.h"
 #include "Noise.h"
-#include "ui/SkinLayout.h"
+#include "ui/LayoutToQt.h"
 #include "StoneTexture.h"
 #include "Title.h"
 
 namespace vrh::art {
 
-using ui::kMenuButtons;
-using ui::kSkinButtons;
+using layout::kButtons;
+using layout::kMenuButtons;
 
 namespace {
 
@@ -239,11 +239,12 @@ QPainterPath Backdrop::TowerOutline() {
     const int bottom = top + kCourse;
     double need = 96 - std::max(0, top - 246) * 0.2;
     for (int i = 0; i < kMenuButtons; ++i) {
-      const QRect& hover = kSkinButtons[static_cast<std::size_t>(i)].hoverArea;
+      const QRect hover = ui::AreaOf(kButtons[static_cast<std::size_t>(i)].hoverArea);
       if (hover.top() - 4 < bottom && hover.bottom() + 4 > top)
         need = std::max(need, hover.right() + 8.0);
     }
-    if (top < kSkinButtons[0].hoverArea.top()) need = kSkinButtons[0].hoverArea.right() + 8.0;
+    const QRect first = ui::AreaOf(kButtons[0].hoverArea);
+    if (top < first.top()) need = first.right() + 8.0;
     const double edge = need + std::floor(noise.Hash(course, 1) * 14);
     const double chip = 1 + noise.Hash(course, 2) * 3;
     outline << QPointF(edge - chip, top) << QPointF(edge, top + chip)

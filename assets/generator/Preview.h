@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QImage>
 
+#include "app/SkinLayout.h"
+
 namespace vrh::art {
 
 // The main window put together from the written pictures, for judging the art: on the left as
@@ -14,7 +16,10 @@ class Preview {
   static QImage Compose(const QDir& skin);
 
  private:
-  static void PaintHover(QPainter& painter, const QDir& skin, int tag);
+  static void PaintHover(QPainter& painter, const QDir& skin, LauncherButton button);
+  // The picture in its place; only its first width columns when width is not negative.
+  static void PaintPicture(QPainter& painter, const QDir& skin, const layout::Picture& picture,
+                           int width = -1);
   static void PaintStartTexts(QPainter& painter);
   static void PaintDownloadTexts(QPainter& painter);
 };

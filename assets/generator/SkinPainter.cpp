@@ -7,28 +7,18 @@
 #include "Backdrop.h"
 #include "Icon.h"
 #include "ImageFilters.h"
-#include "ui/SkinLayout.h"
+#include "ui/LayoutToQt.h"
 #include "Title.h"
 
 namespace vrh::art {
 
-using ui::SkinButton;
-using ui::kSkinButtons;
-
 namespace {
 
-constexpr int kPlayTag = 8;
-constexpr int kExitTag = 9;
-
-const SkinButton& ButtonOf(int tag) {
-  return kSkinButtons[static_cast<std::size_t>(tag - 1)];
-}
-
 // The face lies inside both the click area and the highlight picture.
-QRectF FaceOf(int tag) {
-  const SkinButton& button = ButtonOf(tag);
-  const QRectF area = button.buttonArea.intersected(button.hoverArea);
-  if (tag == kPlayTag) return area.adjusted(2, 2, -2, -2);
+QRectF FaceOf(LauncherButton button) {
+  const layout::Button& layout = layout::ButtonLayout(button);
+  const QRectF area = ui::AreaOf(layout.buttonArea).intersected(ui::AreaOf(layout.hoverArea));
+  if (button == LauncherButton::kPlayGame) return area.adjusted(2, 2, -2, -2);
   return area.adjusted(1, 1, -1, -1);
 }
 
@@ -41,16 +31,16 @@ double DistanceOutside(const QRectF& rect, QPointF point) {
 }  // namespace
 
 SkinPainter::SkinPainter()
-    : m_backdrop(Backdrop::Paint()), m_crest(Icon::Paint()), m_background(Compose(0)) {}
+    : m_backdrop(Backdrop::Paint()), m_crest(Icon::Paint()), m_background(Compose(std::nullopt)) {}
 
-Plaque SkinPainter::PlaqueOf(int tag) {
-  const Plaque::Kind kind = tag == kPlayTag   ? Plaque::Kind::kPlay
-                            : tag == kExitTag ? Plaque::Kind::kExit
-                                              : Plaque::Kind::kMenu;
-  return Plaque(kind, FaceOf(tag), QString::fromLatin1(ButtonOf(tag).caption));
+Plaque SkinPainter::PlaqueOf(LauncherButton button) {
+  const Plaque::Kind kind = button == LauncherButton::kPlayGame ? Plaque::Kind::kPlay
+                            : button == LauncherButton::kExit   ? Plaque::Kind::kExit
+                                                                : Plaque::Kind::kMenu;
+  return Plaque(kind, FaceOf(button), QString::fromLatin1(layout::ButtonLayout(button).caption));
 }
 
-QImage SkinPainter::Compose(int litTag) const {
+QImage SkinPainter::Compose(std::optional<LauncherButton> lit) const {
   QImage image = m_backdrop.copy();
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -58,8 +48,8 @@ QImage SkinPainter::Compose(int litTag) const {
   // The game's crest on the tower, beside the first menu plaque.
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(QRectF(34, 15, 40, 40), m_crest);
-  for (int tag = 1; tag <= static_cast<int>(kSkinButtons.size()); ++tag) {
-    PlaqueOf(tag).Paint(painter, tag == litTag);
+  for (const layout::Button& button : layout::kButtons) {
+    PlaqueOf(button.button).Paint(painter, button.button == lit);
   }
   return image;
 }
@@ -72,10 +62,10 @@ double SkinPainter::LitShare(const QRect& hover, const QRectF& face, QPointF poi
   return std::clamp(toEdge / (toEdge + toFace), 0.0, 1.0);
 }
 
-QImage SkinPainter::Hover(int tag) const {
-  const QRect hover = ButtonOf(tag).hoverArea;
-  const QRectF face = FaceOf(tag);
-  const QImage lit = Compose(tag);
+QImage SkinPainter::Hover(LauncherButton button) const {
+  const QRect hover = ui::AreaOf(layout::ButtonLayout(button).hoverArea);
+  const QRectF face = FaceOf(button);
+  const QImage lit = Compose(button);
   QImage picture(hover.size(), QImage::Format_RGB32);
   for (int y = 0; y < hover.height(); ++y) {
     for (int x = 0; x < hover.width(); ++x) {

@@ -2,7 +2,10 @@
 
 #include <QImage>
 
+#include <optional>
+
 #include "Plaque.h"
+#include "app/LauncherButton.h"
 
 namespace vrh::art {
 
@@ -14,15 +17,15 @@ class SkinPainter {
   SkinPainter();
 
   const QImage& Background() const { return m_background; }
-  // Tag 1 to 9.
-  QImage Hover(int tag) const;
+  QImage Hover(LauncherButton button) const;
 
  private:
-  QImage Compose(int litTag) const;
+  // The background with the lit button's face lit, if any.
+  QImage Compose(std::optional<LauncherButton> lit) const;
   // How much of the lit picture shows at a point of the hover area: all of it over the face,
   // fading to none at the area's edge so the picture's border matches the background.
   static double LitShare(const QRect& hover, const QRectF& face, QPointF point);
-  static Plaque PlaqueOf(int tag);
+  static Plaque PlaqueOf(LauncherButton button);
 
   QImage m_backdrop;
   QImage m_crest;

@@ -11,13 +11,12 @@
 #include "JpegFile.h"
 #include "Panels.h"
 #include "Preview.h"
-#include "ui/SkinLayout.h"
 #include "SkinPainter.h"
+#include "app/SkinLayout.h"
 
 namespace {
 
 using namespace vrh::art;
-using vrh::ui::kSkinButtons;
 
 // Without the Liberation fonts Qt would quietly draw the captions in some other face.
 void RequireFonts() {
@@ -32,14 +31,14 @@ void RequireFonts() {
 
 void WriteSkin(const QDir& skin) {
   const SkinPainter painter;
-  JpegFile::Write(painter.Background(), skin.filePath("background.jpg"));
-  for (int tag = 1; tag <= static_cast<int>(kSkinButtons.size()); ++tag) {
-    JpegFile::Write(painter.Hover(tag),
-                    skin.filePath(kSkinButtons[static_cast<std::size_t>(tag - 1)].picture));
+  namespace layout = vrh::layout;
+  JpegFile::Write(painter.Background(), skin.filePath(layout::kBackground.file));
+  for (const layout::Button& button : layout::kButtons) {
+    JpegFile::Write(painter.Hover(button.button), skin.filePath(button.picture));
   }
-  JpegFile::Write(Panels::Status(), skin.filePath("status.jpg"));
-  JpegFile::Write(Panels::Bar(false), skin.filePath("bar_empty.jpg"));
-  JpegFile::Write(Panels::Bar(true), skin.filePath("bar_full.jpg"));
+  JpegFile::Write(Panels::Status(), skin.filePath(layout::kStatusPanel.file));
+  JpegFile::Write(Panels::Bar(false), skin.filePath(layout::kDownloadBarBg.file));
+  JpegFile::Write(Panels::Bar(true), skin.filePath(layout::kDownloadBar.file));
   for (const bool lit : {false, true}) {
     const QString state = lit ? "on" : "off";
     JpegFile::Write(Panels::ReportButton({160, 22}, "Send Error Report", lit),

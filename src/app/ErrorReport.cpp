@@ -93,6 +93,18 @@ std::string SettingsFileText(const ProgramPaths& paths) {
   return JoinLines(SplitLines(std::string(bytes.begin(), bytes.end())));
 }
 
+void SendSettingsReport(const ProgramPaths& paths, MessageSink& messages,
+                        const std::function<void(const std::string& text)>& showReport) {
+  std::string text;
+  try {
+    text = SettingsFileText(paths);
+  } catch (const std::system_error& error) {
+    messages.ShowMessage(error.what());
+    return;
+  }
+  showReport(text);
+}
+
 std::string ErrorReportMailto(const std::string& mailbox) {
   return "mailto:" + mailbox +
          "?subject=Error Log&body=Click here and press <control><v>.  Also post comments about "

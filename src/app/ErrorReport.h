@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "platform/MessageSink.h"
 
 namespace vrh {
 
@@ -48,6 +51,12 @@ std::string ErrorReportText(const ProgramPaths& paths);
 // The settings file's lines, each ending with "\n", as the updater-error dialog hands them to
 // the error-report window; std::system_error naming the file when it cannot be read.
 std::string SettingsFileText(const ProgramPaths& paths);
+
+// "Send This Error To the Developers" in the updater-error dialog: showReport gets the settings
+// file's text as it is now; a file that cannot be read is said through messages, and the report
+// window stays closed.
+void SendSettingsReport(const ProgramPaths& paths, MessageSink& messages,
+                        const std::function<void(const std::string& text)>& showReport);
 
 // The address that opens the player's mail program on a report to mailbox. It is passed on as it
 // stands: blanks and angle brackets are not percent-encoded.

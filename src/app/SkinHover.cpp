@@ -41,34 +41,53 @@ constexpr std::array<const char*, 10> kPagePaths{
     "/vrhchat/phpMyChat.php3",
 };
 
-// Over Play Game while the server counts as offline, the disabled-button help.
-HelpLines HelpFor(int tag, const PlayStatus& play) {
-  const PlayStatus offline = PlayStatus::Offline();
-  if (tag == kPlayGameTag && play.first == offline.first) return {offline.first, offline.second};
-  return HelpTexts(tag);
+// Over Play Game while the server is not online, the disabled-button help.
+HelpLines HelpFor(LauncherButton button, const PlayStatus& play) {
+  if (button == LauncherButton::kPlayGame && !play.IsOnline()) {
+    const PlayStatus offline = PlayStatus::Offline();
+    return {offline.first, offline.second};
+  }
+  return HelpTexts(button);
 }
 
 }  // namespace
 
-std::optional<SkinHover> HoverOver(int tag, bool downloadShown, const PlayStatus& play) {
-  if (tag < 1 || tag > kButtonCount) return std::nullopt;
-  SkinHover hover{.hoverTag = tag,
+SkinHover HoverOver(LauncherButton button, bool downloadShown, const PlayStatus& play) {
+  SkinHover hover{.highlight = button,
                   .panel = StatusPanel::kShow,
                   .help = std::nullopt,
                   .cursor = PointerCursor::kHand};
-  if (!downloadShown) hover.help = HelpFor(tag, play);
+  if (!downloadShown) hover.help = HelpFor(button, play);
   return hover;
 }
 
 SkinHover LeaveButtons(bool downloadShown) {
-  return {.hoverTag = 0,
+  return {.highlight = std::nullopt,
           .panel = downloadShown ? StatusPanel::kLeave : StatusPanel::kHide,
           .help = std::nullopt,
           .cursor = PointerCursor::kDefault};
 }
 
-const HelpLines& HelpTexts(int tag) {
-  return kHelpTexts.at(static_cast<size_t>(tag - 1));
+std::optional<SkinHover> ButtonDisabled(LauncherButton button,
+                                        std::optional<LauncherButton> highlighted,
+                                        bool downloadShown) {
+  if (highlighted != button) return std::nullopt;
+  SkinHover leave = LeaveButtons(downloadShown);
+  leave.cursor = std::nullopt;
+  return leave;
+}
+
+std::optional<bool> HighlightOnCrossing(LauncherButton button, bool entered) {
+  if (button != LauncherButton::kExit) return std::nullopt;
+  return entered;
+}
+
+bool HighlightTakesClicks(LauncherButton button) {
+  return button != LauncherButton::kPlayGame;
+}
+
+const HelpLines& HelpTexts(LauncherButton button) {
+  return kHelpTexts.at(static_cast<size_t>(IndexOf(button)));
 }
 
 std::string PageAddress(const Deployment& deployment, SkinPage page) {

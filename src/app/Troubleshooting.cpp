@@ -4,11 +4,85 @@
 
 #include "app/JavaVersion.h"
 #include "app/Launcher.h"
+#include "app/SkinHover.h"
 #include "core/ProgramPaths.h"
 #include "core/TextLines.h"
 #include "platform/CommandWait.h"
 
 namespace vrh {
+namespace {
+
+constexpr const char* kClientCodeMemo =
+    "Now and then the launcher receives a client-code file that was damaged on its way. "
+    "Deleting VRHC.ecd forces a fresh download of the whole client installation.\n\n"
+    "Press the button below. Varnholt will then close. Reopen it and press the 'Play Game' "
+    "button: the latest client files are downloaded again.";
+
+constexpr const char* kDataMemo =
+    "The launcher may have received artwork, sound or data files that were damaged on their "
+    "way. Deleting VRH.dat forces a fresh download of all artwork, sound and data files. This "
+    "may take a long time.\n\n"
+    "Press the button below. Varnholt will then close. Reopen it and press the 'Play Game' "
+    "button: everything is downloaded again.";
+
+constexpr const char* kPatchMemo =
+    "The button below takes you to the download page of our web site. It holds the patches "
+    "the automatic updater could have applied: download and install the newest one.\n\n"
+    "If there is no patch there, or it does not help, the file you installed the game from "
+    "may have been damaged. Download the game once more and install it again, or go on to "
+    "the next step.";
+
+constexpr const char* kTroubleShootingMemo =
+    "Your problem may lie in the communication with the automatic updater or with the game "
+    "server. A firewall or a router is the most common cause. If so, Varnholt should already "
+    "have shown you a window naming the ports to open.\n\n"
+    "The button below takes you to our troubleshooting page, which tells you how.";
+
+constexpr const char* kBugReportMemo =
+    "The last step is a bug report to the game's developers. Describe the problem in as much "
+    "detail as you can: what you did, what you expected and what happened instead.\n\n"
+    "Use the same button to tell us about bugs you find in the game itself.";
+
+std::string IntroText(const std::string& supportEmail) {
+  return "Welcome, traveller. If Varnholt will not start, will not log you in or shows you a "
+         "black screen, the steps on the tabs above mend most troubles.\n\n"
+         "Work through the steps in order, starting with Step 1. Most steps close Varnholt when "
+         "they are done: reopen it and press the 'Play Game' button to see whether the problem "
+         "is gone. If it is not, go on to the next step.\n\n"
+         "If none of the steps helps, submit a bug report (Step 6) or write to us at " +
+         supportEmail +
+         ". Tell us your user name and describe the problem in as much detail as you can.\n\n"
+         "And if one of the steps did help, let us know which one: it helps us help other "
+         "players sooner.";
+}
+
+// A tab holding one step: its label, its memo and its one button.
+TroubleTab StepTab(const char* name, const char* caption, const char* labelName,
+                   const char* label, const char* memoName, const char* memo,
+                   TroubleButton button) {
+  return {name, caption, {{labelName, label, memoName, memo, {button}}}};
+}
+
+StepEnd OpenPage(TroubleshootingView& view, const std::string& address, StepEnd end) {
+  view.OpenDocument(address);
+  return end;
+}
+
+// The deletion's outcome is shown; the window closes with OK whatever it was.
+StepEnd FinishDeleteStep(TroubleshootingView& view, const std::string& message) {
+  view.ShowMessage(message);
+  return StepEnd::kOk;
+}
+
+// The window handles its events while the runtime answers; one check runs at a time.
+StepEnd DetermineJavaVersion(const TroubleshootingContext& context, TroubleshootingView& view) {
+  view.SetDetermineEnabled(false);
+  view.ShowJavaReport(JavaVersionReport(view, context.pump, context.javaVersionTimeLimit));
+  view.SetDetermineEnabled(true);
+  return StepEnd::kStaysOpen;
+}
+
+}  // namespace
 
 void btnProblemsClick(Launcher& launcher, const std::function<bool()>& showProblemsWindow) {
   if (!showProblemsWindow()) return;
@@ -59,6 +133,65 @@ std::string JavaPageAddress(const Deployment& deployment, JavaPage page) {
   std::string address = deployment.javaUrl;
   if (address.empty() || address.back() != '/') address += '/';
   return address + "en/download/windows_automatic.jsp";
+}
+
+std::vector<TroubleTab> TroubleshootingTabs(const Deployment& deployment) {
+  using S = TroubleStep;
+  return {
+      {"tsIntro", "Intro", {{nullptr, "", "Memo1", IntroText(deployment.supportEmail), {}}}},
+      {"tsJavaVersion",
+       "Step 1 (Java)",
+       {{"Label2",
+         "Step 1.A  Determine your current Java Version",
+         kJavaReportMemo,
+         "",
+         {{"btnDetermineJavaVersion", "Determine Now", S::kDetermineJavaVersion}}},
+        {"Label3",
+         "Step 1.B  Download Latest Version if the above is not 1.4.2 or greater",
+         "Memo3",
+         "",
+         {{"btnEnglishAutomatic", "Get Java English (Automatic)", S::kJavaEnglish},
+          {"btnNonEnglish", "Get Non-English Java", S::kJavaNonEnglish}}}}},
+      StepTab("tsVRHC", "Step 2 (VRHC.ecd)", "Label1", "Step 2: Delete VRHC.ecd", "Memo2",
+              kClientCodeMemo, {"btnDeleteVRHC_ECD", "Delete VRHC.ecd", S::kDeleteClientCode}),
+      StepTab("tsVRH", "Step 3 (VRH.dat)", "Label4", "Step 3: Delete VRH.dat", "Memo4", kDataMemo,
+              {"btnDeleteVRH_dat", "Delete VRH.dat", S::kDeleteDataVersion}),
+      StepTab("tsPatchRedownload", "Step 4 (Patch)", "Label5",
+              "Step 4: Check for the latest patches and downloads", "Memo5", kPatchMemo,
+              {"btnPatchDownload", "Look for Patch or Redownload", S::kPatchPage}),
+      StepTab("tsFAQ", "Step 5 (Trouble Shooting)", "Label6",
+              "Step 5: Trouble Shooting Communication Problems", "Memo6", kTroubleShootingMemo,
+              {"btnTroubleShooting", "Trouble Shooting", S::kTroubleshootingPage}),
+      StepTab("tsBugReport", "Step 6 (Bug Report)", "Label7", "Step 6: Submit a Bug Report",
+              "Memo7", kBugReportMemo,
+              {"btnSubmitBugReport", "Submit Bug Report", S::kBugReportPage}),
+  };
+}
+
+StepEnd PressStep(TroubleStep step, const TroubleshootingContext& context,
+                  TroubleshootingView& view) {
+  const Deployment& deployment = context.deployment;
+  switch (step) {
+    case TroubleStep::kDetermineJavaVersion:
+      return DetermineJavaVersion(context, view);
+    case TroubleStep::kJavaEnglish:
+      return OpenPage(view, JavaPageAddress(deployment, JavaPage::kAutomaticDownload),
+                      StepEnd::kOk);
+    case TroubleStep::kJavaNonEnglish:
+      return OpenPage(view, JavaPageAddress(deployment, JavaPage::kHome), StepEnd::kOk);
+    case TroubleStep::kDeleteClientCode:
+      return FinishDeleteStep(view, DeleteClientCode(context.paths));
+    case TroubleStep::kDeleteDataVersion:
+      return FinishDeleteStep(view, DeleteDataVersion(context.paths));
+    case TroubleStep::kPatchPage:
+      return OpenPage(view, PageAddress(deployment, SkinPage::kDownload), StepEnd::kOk);
+    case TroubleStep::kTroubleshootingPage:
+      return OpenPage(view, PageAddress(deployment, SkinPage::kTroubleshooting),
+                      StepEnd::kCancel);
+    case TroubleStep::kBugReportPage:
+      return OpenPage(view, PageAddress(deployment, SkinPage::kBugs), StepEnd::kCancel);
+  }
+  return StepEnd::kStaysOpen;
 }
 
 }  // namespace vrh

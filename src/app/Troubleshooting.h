@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "app/EventPump.h"
+#include "app/JavaVersion.h"
 #include "core/Deployment.h"
+#include "core/ProgramPaths.h"
 #include "platform/MessageSink.h"
 
 namespace vrh {
 
 class Launcher;
-class ProgramPaths;
 
 // What the main window says before it closes after a troubleshooting step.
 inline constexpr std::string_view kShutDownMessage =
@@ -53,5 +54,79 @@ std::vector<std::string> JavaVersionReport(MessageSink& sink, EventPump& pump,
 // The Java vendor's pages the troubleshooting window links to, on the deployment's JAVA_URL.
 enum class JavaPage { kAutomaticDownload, kHome };
 std::string JavaPageAddress(const Deployment& deployment, JavaPage page);
+
+// The steps behind the window's buttons.
+enum class TroubleStep {
+  kDetermineJavaVersion,  // "Determine Now": the Java report, the window stays open
+  kJavaEnglish,           // the Java vendor's automatic download page
+  kJavaNonEnglish,        // the Java vendor's home page
+  kDeleteClientCode,      // "Delete VRHC.ecd"
+  kDeleteDataVersion,     // "Delete VRH.dat"
+  kPatchPage,             // the maker's download page
+  kTroubleshootingPage,   // the maker's troubleshooting page
+  kBugReportPage,         // the maker's bug-report page
+};
+
+// One button of a tab: its name, its caption and its step.
+struct TroubleButton {
+  const char* name;
+  const char* caption;
+  TroubleStep step;
+};
+
+// A part of a tab from the top: a step label (none on the introduction), a read-only memo, and
+// a row of buttons below it.
+struct TroubleSection {
+  const char* labelName;  // nullptr: no label
+  const char* label;
+  const char* memoName;
+  std::string memo;
+  std::vector<TroubleButton> buttons;
+};
+
+struct TroubleTab {
+  const char* name;
+  const char* caption;
+  std::vector<TroubleSection> sections;
+};
+
+// The window's tabs in page order; the introduction names the deployment's support address.
+std::vector<TroubleTab> TroubleshootingTabs(const Deployment& deployment);
+
+// The memo that shows the Java report.
+inline constexpr const char* kJavaReportMemo = "memJavaVersion";
+
+// How a step leaves the window.
+enum class StepEnd {
+  kStaysOpen,
+  kOk,      // closes with OK: the launcher then shuts down (btnProblemsClick)
+  kCancel,  // closes without shutting the launcher down
+};
+
+// What the troubleshooting window does for its steps. Its messages are shown over it.
+class TroubleshootingView : public MessageSink {
+ public:
+  // Opens a web address with the desktop's handler.
+  virtual void OpenDocument(const std::string& address) = 0;
+  // The Java report in kJavaReportMemo, line by line.
+  virtual void ShowJavaReport(const std::vector<std::string>& lines) = 0;
+  // Enables or disables "Determine Now" (disabled while the runtime answers).
+  virtual void SetDetermineEnabled(bool enabled) = 0;
+};
+
+// What a step needs beyond the view.
+struct TroubleshootingContext {
+  ProgramPaths paths;
+  Deployment deployment;
+  // Lets the windows live while "Determine Now" waits for the Java runtime.
+  EventPump& pump;
+  std::chrono::milliseconds javaVersionTimeLimit = kJavaVersionTimeLimit;
+};
+
+// Runs the step through view; the answer says whether and how the window then closes. The
+// Java pages, the deletions and the patch page close it with OK, whatever a deletion's outcome;
+// the troubleshooting and bug-report pages close it with Cancel.
+StepEnd PressStep(TroubleStep step, const TroubleshootingContext& context,
+                  TroubleshootingView& view);
 
 }  // namespace vrh

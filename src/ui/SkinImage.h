@@ -17,8 +17,6 @@ class SkinImage : public QWidget {
   // Drawn where the picture is missing; none leaves the area transparent.
   void SetFill(const QColor& fill) { m_fill = fill; }
   bool HasPicture() const { return !m_picture.isNull(); }
-  int Tag() const { return m_tag; }
-  void SetTag(int tag) { m_tag = tag; }
 
  signals:
   void MouseMoved(SkinImage* sender);
@@ -37,7 +35,6 @@ class SkinImage : public QWidget {
  private:
   QImage m_picture;
   QColor m_fill;
-  int m_tag = 0;
   bool m_pressed = false;
 };
 

@@ -7,16 +7,10 @@
 #include <QIcon>
 #include <QScreen>
 
-#include <algorithm>
-
-#include "app/GameLaunch.h"
 #include "app/Launcher.h"
-#include "app/Troubleshooting.h"
 #include "app/UpdateSequence.h"
-#include "app/WebWindows.h"
 #include "core/FileNames.h"
 #include "core/ProgramPaths.h"
-#include "ui/JpegLoader.h"
 #include "ui/TfrmChat.h"
 #include "ui/TfrmProblems.h"
 #include "ui/TfrmProblemsWithUpdater.h"
@@ -26,45 +20,10 @@
 
 namespace vrh::ui {
 
-static_assert(kSkinButtons.size() == kButtonCount, "one layout entry for every Tag");
-
 namespace {
-
-constexpr int kClientWidth = 600;
-constexpr int kClientHeight = 450;
-// Metric-compatible stand-ins for the layout's MS Sans Serif and Times New Roman.
-constexpr const char* kSansSerif = "Liberation Sans";
-constexpr const char* kSerif = "Liberation Serif";
-const QColor kLime(0, 255, 0);
-const QColor kRed(255, 0, 0);
-const QColor kWhite(255, 255, 255);
-// Drawn where the background picture is missing.
-const QColor kPlainBackground(24, 20, 18);
-
-constexpr QRect kStatusArea(160, 146, 410, 135);
-constexpr QRect kBarArea(215, 256, 300, 22);
-constexpr int kFirstBarWidth = 15;
-constexpr int kHelpLeft = 168;
-constexpr int kHelpTops[4] = {186, 202, 218, 234};
-constexpr int kHelpWidth = 393;
-constexpr int kHelpHeight = 18;
-
-QFont Font(const char* family, int pixels, bool bold = false, bool italic = false) {
-  QFont font(QString::fromLatin1(family));
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  font.setItalic(italic);
-  return font;
-}
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
-}
-
-// A label that grows with its text, as the layout's auto-sized labels do.
-void SetAutoSizedText(QLabel* label, const QString& text) {
-  label->setText(text);
-  label->adjustSize();
 }
 
 }  // namespace
@@ -72,18 +31,19 @@ void SetAutoSizedText(QLabel* label, const QString& text) {
 TfrmMain::TfrmMain(const std::filesystem::path& programDir, Seams seams)
     : QWidget(nullptr, Qt::FramelessWindowHint),
       m_seams(std::move(seams)),
+      m_builder(*this, ProgramPaths(programDir).Resolve("skin")),
+      m_skin(m_builder),
+      m_panel(m_skin),
       m_mpClick(ProgramPaths(programDir).ClickSound()) {
   setObjectName("TfrmMain");
-  setWindowTitle("Varnholt");
-  setFixedSize(kClientWidth, kClientHeight);
+  setWindowTitle(layout::kWindowTitle);
+  setFixedSize(layout::kClientWidth, layout::kClientHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
   const std::filesystem::path skinDir = ProgramPaths(programDir).Resolve("skin");
-  setWindowIcon(QIcon(QString::fromStdString(ResolveNoCase(skinDir, "icon.png").string())));
-  BuildSkin(skinDir);
-  BuildDownloadPanel(skinDir);
-  BuildStatusLabels();
+  setWindowIcon(
+      QIcon(QString::fromStdString(ResolveNoCase(skinDir, layout::kIconFile).string())));
   ConnectButtons();
 
   m_timer.setSingleShot(true);
@@ -105,149 +65,45 @@ TfrmMain::~TfrmMain() {
   m_mpClick.Close();
 }
 
-SkinImage* TfrmMain::AddImage(const char* name, const QRect& area,
-                              const std::filesystem::path& picture) {
-  auto* image = new SkinImage(area, this);
-  image->setObjectName(name);
-  if (!picture.empty()) image->SetPicture(JpegLoader::Load(picture));
-  return image;
-}
-
-QLabel* TfrmMain::AddLabel(const char* name, const QString& text, const QFont& font,
-                           const QColor& color, const QRect& area) {
-  auto* label = new QLabel(text, this);
-  label->setObjectName(name);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, color);
-  label->setPalette(palette);
-  if (area.isEmpty()) {
-    label->move(area.topLeft());
-    label->adjustSize();
-  } else {
-    label->setGeometry(area);
-  }
-  return label;
-}
-
-// Drawing order, bottom to top: the background, the highlights, the status panel with its
-// texts, the status labels, and the click areas over everything.
-void TfrmMain::BuildSkin(const std::filesystem::path& skinDir) {
-  m_imgBackground = AddImage("imgBackground", rect(), ResolveNoCase(skinDir, "background.jpg"));
-  m_imgBackground->SetFill(kPlainBackground);
-  for (const SkinButton& button : kSkinButtons) {
-    SkinImage* hover =
-        AddImage(button.hover, button.hoverArea, ResolveNoCase(skinDir, button.picture));
-    hover->SetTag(button.tag);
-    hover->setVisible(button.shownAtStart);
-    m_hoverImages[button.tag - 1] = hover;
-  }
-  m_imgStatus = AddImage("imgStatus", kStatusArea, ResolveNoCase(skinDir, "status.jpg"));
-  m_imgStatus->hide();
-  for (int line = 0; line < 4; ++line) {
-    const std::string name = "lblHelp" + std::to_string(line + 1);
-    QLabel* help = AddLabel(name.c_str(), QString(), Font(kSerif, 15), kWhite,
-                            QRect(kHelpLeft, kHelpTops[line], kHelpWidth, kHelpHeight));
-    help->setAlignment(Qt::AlignCenter);
-    help->setVisible(line == 0);
-    m_lblHelp[line] = help;
-  }
-}
-
-void TfrmMain::BuildDownloadPanel(const std::filesystem::path& skinDir) {
-  m_lblDownloadingUpdate = AddLabel("lblDownloadingUpdate", "Downloading Update ",
-                                    Font(kSansSerif, 20, true), kRed, QRect(170, 153, 0, 0));
-  m_lblCurrentUpdate =
-      AddLabel("lblCurrentUpdate", "1", Font(kSansSerif, 13), kWhite, QRect(202, 175, 0, 0));
-  m_lblOf = AddLabel("lblOf", "of", Font(kSansSerif, 13), kWhite, QRect(226, 175, 0, 0));
-  m_lblNumUpdates =
-      AddLabel("lblNumUpdates", "1", Font(kSansSerif, 13), kWhite, QRect(250, 175, 0, 0));
-  m_imgDownloadBarBg =
-      AddImage("imgDownloadBarBg", kBarArea, ResolveNoCase(skinDir, "bar_empty.jpg"));
-  m_imgDownloadBar =
-      AddImage("imgDownloadBar", QRect(kBarArea.topLeft(), QSize(kFirstBarWidth, 22)),
-               ResolveNoCase(skinDir, "bar_full.jpg"));
-  m_lblPercentFinished = AddLabel("lblPercentFinished", "10%", Font(kSerif, 12), kWhite,
-                                  QRect(kHelpLeft, 259, kHelpWidth, kHelpHeight));
-  m_lblPercentFinished->setAlignment(Qt::AlignCenter);
-  for (QWidget* part :
-       {static_cast<QWidget*>(m_lblDownloadingUpdate), static_cast<QWidget*>(m_lblCurrentUpdate),
-        static_cast<QWidget*>(m_lblOf), static_cast<QWidget*>(m_lblNumUpdates),
-        static_cast<QWidget*>(m_imgDownloadBarBg), static_cast<QWidget*>(m_imgDownloadBar),
-        static_cast<QWidget*>(m_lblPercentFinished)}) {
-    part->hide();
-  }
-}
-
-void TfrmMain::BuildStatusLabels() {
-  const QFont status = Font(kSerif, 21, true, true);
-  m_lblGameServerOffline =
-      AddLabel("lblGameServerOffline", "Game Server Offline ", status, kLime, QRect(73, 374, 0, 0));
-  m_lblGameServerOffline->hide();
-  m_lblPeopleOnline = AddLabel("lblPeopleOnline", "0", status, kLime, QRect(497, 70, 0, 0));
-  m_lblPeopleOnline->hide();
-  m_lblPeopleOnlineDisp =
-      AddLabel("lblPeopleOnlineDisp", "People Online ", status, kLime, QRect(353, 70, 0, 0));
-  m_lblPeopleOnlineDisp->hide();
-  const char* captions[3] = {"Forget Login Name,", "Authorization Code", "or Password?"};
-  for (int i = 0; i < 3; ++i) {
-    const std::string name = "lblForgot" + std::to_string(i + 1);
-    m_lblForgot[i] = AddForgotLabel(name.c_str(), captions[i], 350 + 16 * i);
-  }
-  for (const SkinButton& button : kSkinButtons) {
-    SkinImage* area = AddImage(button.button, button.buttonArea, {});
-    area->SetTag(button.tag);
-    m_buttons[button.tag - 1] = area;
-  }
-}
-
-SkinLabel* TfrmMain::AddForgotLabel(const char* name, const QString& text, int top) {
-  auto* label = new SkinLabel(text, this);
-  label->setObjectName(name);
-  label->setFont(Font(kSerif, 13, true, true));
-  label->move(481, top);
-  label->adjustSize();
-  label->hide();
-  return label;
-}
-
 void TfrmMain::ConnectButtons() {
-  SetForgotColour(kLime);
-  connect(m_imgBackground, &SkinImage::MouseMoved, this, &TfrmMain::ImgBackgroundMouseMove);
-  for (int i = 0; i < kButtonCount; ++i) {
-    const int tag = i + 1;
-    connect(m_buttons[i], &SkinImage::MouseMoved, this, &TfrmMain::BtnMouseMove);
-    connect(m_hoverImages[i], &SkinImage::MouseMoved, this, &TfrmMain::ImgBackgroundMouseMove);
-    connect(m_buttons[i], &SkinImage::Clicked, this, [this, tag] { BtnClick(tag); });
-    // The Play Game highlight takes no clicks: only the button itself starts the game.
-    if (tag != kPlayGameTag) {
-      connect(m_hoverImages[i], &SkinImage::Clicked, this, [this, tag] { BtnClick(tag); });
+  connect(m_skin.background, &SkinImage::MouseMoved, this, &TfrmMain::ImgBackgroundMouseMove);
+  for (const layout::Button& layout : layout::kButtons) {
+    const LauncherButton button = layout.button;
+    SkinImage* area = m_skin.buttons[IndexOf(button)];
+    SkinImage* highlight = m_skin.highlights[IndexOf(button)];
+    connect(area, &SkinImage::MouseMoved, this, [this, button] { BtnMouseMove(button); });
+    connect(highlight, &SkinImage::MouseMoved, this, &TfrmMain::ImgBackgroundMouseMove);
+    connect(area, &SkinImage::Clicked, this, [this, button] { BtnClick(button); });
+    if (HighlightTakesClicks(button)) {
+      connect(highlight, &SkinImage::Clicked, this, [this, button] { BtnClick(button); });
+    }
+    for (const bool entered : {true, false}) {
+      if (const std::optional<bool> shown = HighlightOnCrossing(button, entered)) {
+        connect(area, entered ? &SkinImage::Entered : &SkinImage::Left, highlight,
+                [highlight, shown = *shown] { highlight->setVisible(shown); });
+      }
     }
   }
-  SkinImage* exit = m_buttons[kExitTag - 1];
-  SkinImage* exitHover = m_hoverImages[kExitTag - 1];
-  connect(exit, &SkinImage::Entered, exitHover, &QWidget::show);
-  connect(exit, &SkinImage::Left, exitHover, &QWidget::hide);
-  for (SkinLabel* label : m_lblForgot) {
-    connect(label, &SkinLabel::Entered, this, [this] { SetForgotColour(kRed); });
-    connect(label, &SkinLabel::Left, this, [this] { SetForgotColour(kLime); });
+  for (SkinLabel* label : m_skin.forgot) {
+    connect(label, &SkinLabel::Entered, this,
+            [this] { SetForgotColour(layout::kForgotHoverColour); });
+    connect(label, &SkinLabel::Left, this,
+            [this] { SetForgotColour(layout::kForgotLines[0].colour); });
     connect(label, &SkinLabel::Clicked, this, &TfrmMain::LblForgotClick);
   }
 }
 
-void TfrmMain::SetForgotColour(const QColor& colour) {
-  for (SkinLabel* label : m_lblForgot) {
+void TfrmMain::SetForgotColour(const layout::Colour& colour) {
+  for (SkinLabel* label : m_skin.forgot) {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::WindowText, ColourOf(colour));
     label->setPalette(palette);
   }
 }
 
-void TfrmMain::BtnMouseMove(SkinImage* sender) {
+void TfrmMain::BtnMouseMove(LauncherButton button) {
   if (m_launcher == nullptr) return;
-  const std::optional<SkinHover> hover =
-      HoverOver(sender->Tag(), m_launcher->Display().IsUp(), m_launcher->Play());
-  if (hover) Render(*hover);
+  Render(HoverOver(button, m_launcher->Display().IsUp(), m_launcher->Play()));
 }
 
 void TfrmMain::ImgBackgroundMouseMove() {
@@ -255,124 +111,40 @@ void TfrmMain::ImgBackgroundMouseMove() {
 }
 
 void TfrmMain::Render(const SkinHover& hover) {
-  for (SkinImage* image : m_hoverImages) image->setVisible(image->Tag() == hover.hoverTag);
+  m_highlighted = hover.highlight;
+  for (const layout::Button& layout : layout::kButtons) {
+    m_skin.highlights[IndexOf(layout.button)]->setVisible(layout.button == hover.highlight);
+  }
   if (hover.panel == StatusPanel::kShow) {
-    m_imgStatus->show();
+    m_skin.status->show();
   } else if (hover.panel == StatusPanel::kHide) {
-    for (QWidget* part :
-         {static_cast<QWidget*>(m_lblHelp[0]), static_cast<QWidget*>(m_lblHelp[1]),
-          static_cast<QWidget*>(m_lblHelp[2]), static_cast<QWidget*>(m_lblHelp[3]),
-          static_cast<QWidget*>(m_lblCurrentUpdate), static_cast<QWidget*>(m_lblOf),
-          static_cast<QWidget*>(m_lblNumUpdates), static_cast<QWidget*>(m_imgStatus)}) {
+    for (QWidget* part : {static_cast<QWidget*>(m_skin.currentUpdate),
+                          static_cast<QWidget*>(m_skin.of), static_cast<QWidget*>(m_skin.numUpdates),
+                          static_cast<QWidget*>(m_skin.status)}) {
       part->hide();
     }
+    for (QLabel* help : m_skin.help) help->hide();
   }
   if (hover.help) {
     for (size_t i = 0; i < hover.help->size(); ++i) {
-      m_lblHelp[i]->setText(Text((*hover.help)[i]));
-      m_lblHelp[i]->show();
+      m_skin.help[i]->setText(Text((*hover.help)[i]));
+      m_skin.help[i]->show();
     }
   }
-  setCursor(hover.cursor == PointerCursor::kHand ? Qt::PointingHandCursor : Qt::ArrowCursor);
-}
-
-void TfrmMain::BtnClick(int tag) {
-  if (m_launcher == nullptr) return;
-  // The Tags of the buttons that open a page, in Tag order from 2.
-  static constexpr std::optional<SkinPage> kPages[] = {SkinPage::kAccountSignup,
-                                                       SkinPage::kRegisterAccount,
-                                                       SkinPage::kHome,
-                                                       SkinPage::kGameForum,
-                                                       std::nullopt,
-                                                       SkinPage::kClans};
-  switch (tag) {
-    case 1:
-      RunHandler([this] { BtnLiveChatClick(); });
-      break;
-    case 6:
-      RunHandler([this] {
-        btnProblemsClick(*m_launcher, [this] { return m_windows.problems->ShowModal(); });
-      });
-      break;
-    case kPlayGameTag:
-      if (m_handlersRunning == 0) RunHandler([this] { btnPlayGameClick(*m_launcher); });
-      break;
-    case kExitTag:
-      BtnExitClick();
-      break;
-    default:
-      PlayClickSound();
-      OpenDocument(PageAddress(m_launcher->State().deployment, *kPages[tag - 2]));
+  if (hover.cursor) {
+    setCursor(*hover.cursor == PointerCursor::kHand ? Qt::PointingHandCursor : Qt::ArrowCursor);
   }
 }
 
-// Ends the process at once, even in the middle of a download: nothing after the event loop runs.
-void TfrmMain::BtnExitClick() {
-  PlayClickSound();
-  m_seams.exitNow(0);
+// A click that comes while another handler waits counts only where the launcher says so.
+void TfrmMain::BtnClick(LauncherButton button) {
+  if (m_launcher == nullptr) return;
+  if (m_handlersRunning > 0 && !TakenWhileBusy(button)) return;
+  RunHandler([this, button] { ButtonClick(*m_launcher, *this, button); });
 }
 
 void TfrmMain::LblForgotClick() {
-  if (m_launcher == nullptr) return;
-  PlayClickSound();
-  OpenDocument(PageAddress(m_launcher->State().deployment, SkinPage::kAccountInfo));
-}
-
-void TfrmMain::ShowPanel(int count, const std::string& title, const std::string& source) {
-  m_imgStatus->show();
-  m_lblDownloadingUpdate->show();
-  SetAutoSizedText(m_lblCurrentUpdate, "1");
-  m_lblCurrentUpdate->show();
-  SetAutoSizedText(m_lblNumUpdates, QString::number(count));
-  m_lblNumUpdates->show();
-  m_lblOf->show();
-  m_lblHelp[0]->clear();
-  m_lblHelp[1]->setText(Text(title));
-  m_lblHelp[2]->setText(Text(source));
-  m_lblHelp[1]->show();
-  m_lblHelp[2]->show();
-  m_lblHelp[3]->clear();
-  m_imgDownloadBarBg->show();
-  m_imgDownloadBar->show();
-  m_lblPercentFinished->show();
-  m_lblPercentFinished->setText("0%");
-  m_imgDownloadBar->raise();
-  m_lblPercentFinished->raise();
-}
-
-void TfrmMain::SetTitle(const std::string& title) {
-  m_lblHelp[1]->setText(Text(title));
-}
-
-void TfrmMain::SetSource(const std::string& source) {
-  m_lblHelp[2]->setText(Text(source));
-}
-
-void TfrmMain::SetCurrentUpdate(int number) {
-  SetAutoSizedText(m_lblCurrentUpdate, QString::number(number));
-}
-
-// The width is not clamped to the bar; it is only kept within what a widget can be.
-void TfrmMain::SetProgress(const DownloadProgress& progress) {
-  const int64_t width = std::clamp<int64_t>(progress.barWidth, 0, QWIDGETSIZE_MAX);
-  m_imgDownloadBar->resize(static_cast<int>(width), m_imgDownloadBar->height());
-  m_lblPercentFinished->setText(Text(progress.percentText));
-}
-
-void TfrmMain::ShowClosingLine(const std::string& text) {
-  for (QLabel* help : m_lblHelp) help->hide();
-  m_lblHelp[0]->show();
-  m_lblHelp[0]->setText(Text(text));
-}
-
-void TfrmMain::HideProgressParts() {
-  for (QWidget* part :
-       {static_cast<QWidget*>(m_lblDownloadingUpdate), static_cast<QWidget*>(m_lblCurrentUpdate),
-        static_cast<QWidget*>(m_lblNumUpdates), static_cast<QWidget*>(m_lblOf),
-        static_cast<QWidget*>(m_imgDownloadBarBg), static_cast<QWidget*>(m_imgDownloadBar),
-        static_cast<QWidget*>(m_lblPercentFinished)}) {
-    part->hide();
-  }
+  if (m_launcher != nullptr) lblForgotClick(*m_launcher);
 }
 
 void TfrmMain::ProcessPendingEvents() {
@@ -405,11 +177,13 @@ bool TfrmMain::ShowNetworkNotice(NoticeForm form) {
 }
 
 // A fresh chat window every time, freed when it closes.
-void TfrmMain::BtnLiveChatClick() {
-  const LauncherState& state = m_launcher->State();
-  TfrmChat chat(PageAddress(state.deployment, SkinPage::kChat),
-                AdvertisementHtml(state.ProgramDir, state.deployment), m_seams.opener, this);
+void TfrmMain::ShowLiveChat(const std::string& address, const std::string& bannerHtml) {
+  TfrmChat chat(address, bannerHtml, m_seams.opener, this);
   m_seams.boxes.RunDialog(chat);
+}
+
+bool TfrmMain::ShowProblemsWindow() {
+  return m_windows.problems->ShowModal();
 }
 
 void TfrmMain::ShowUpdateNewsPage(const std::string& address) {
@@ -428,8 +202,14 @@ void TfrmMain::ShowErrorReport(const OfferedReport& report) {
   m_windows.sendErrorReport->Offer(report);
 }
 
+// A disabled button gets no pointer moves, so what it showed is taken away with it.
 void TfrmMain::SetPlayGameEnabled(bool enabled) {
-  m_buttons[kPlayGameTag - 1]->setEnabled(enabled);
+  m_skin.buttons[IndexOf(LauncherButton::kPlayGame)]->setEnabled(enabled);
+  if (enabled || m_launcher == nullptr) return;
+  if (const std::optional<SkinHover> hover = ButtonDisabled(
+          LauncherButton::kPlayGame, m_highlighted, m_launcher->Display().IsUp())) {
+    Render(*hover);
+  }
 }
 
 void TfrmMain::SetBusyCursor() {
@@ -463,7 +243,7 @@ void TfrmMain::RunEventLoop(Launcher& launcher) {
 }
 
 void TfrmMain::SetOfflineLabelVisible(bool visible) {
-  m_lblGameServerOffline->setVisible(visible);
+  m_skin.gameServerOffline->setVisible(visible);
 }
 
 void TfrmMain::SetBlinkTimerEnabled(bool enabled) {
@@ -475,9 +255,10 @@ void TfrmMain::SetBlinkTimerEnabled(bool enabled) {
 }
 
 void TfrmMain::ShowPlayersOnline(const std::string& count) {
-  SetAutoSizedText(m_lblPeopleOnline, Text(count));
-  m_lblPeopleOnline->show();
-  m_lblPeopleOnlineDisp->show();
+  m_skin.peopleOnline->setText(Text(count));
+  m_skin.peopleOnline->adjustSize();
+  m_skin.peopleOnline->show();
+  m_skin.peopleOnlineDisp->show();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

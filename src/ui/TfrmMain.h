@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/ButtonRouting.h"
 #include "app/Clock.h"
 #include "app/GameServerMonitor.h"
 #include "app/LauncherView.h"
@@ -16,10 +17,9 @@
 #include "app/SkinHover.h"
 #include "ui/ClickSound.h"
 #include "ui/DesktopOpener.h"
+#include "ui/DownloadPanelView.h"
 #include "ui/ModalBoxes.h"
-#include "ui/SkinImage.h"
-#include "ui/SkinLabel.h"
-#include "ui/SkinLayout.h"
+#include "ui/SkinBuilder.h"
 
 namespace vrh::ui {
 
@@ -40,7 +40,10 @@ struct ReusedWindows {
 // status panel with its help lines and download progress, and the game server's status. It
 // draws what the launcher's behaviour tells it and forwards the player's input and its timers
 // to that behaviour; it decides nothing itself.
-class TfrmMain final : public QWidget, public LauncherView, public ServerStatusLabels {
+class TfrmMain final : public QWidget,
+                       public LauncherView,
+                       public ServerStatusLabels,
+                       public ButtonTargets {
   Q_OBJECT
 
  public:
@@ -53,21 +56,23 @@ class TfrmMain final : public QWidget, public LauncherView, public ServerStatusL
     std::function<void(int status)> exitNow;
   };
 
-  // Builds the skin from the program directory's pictures ("skin/") and click sound
-  // ("sounds/stoneclick.wav"); a missing picture leaves its place dark or transparent.
+  // Builds the skin from the layout table, the program directory's pictures ("skin/") and click
+  // sound ("sounds/stoneclick.wav"); a missing picture leaves its place dark or transparent.
   TfrmMain(const std::filesystem::path& programDir, Seams seams);
   ~TfrmMain() override;
 
   void SetWindows(const ReusedWindows& windows) { m_windows = windows; }
 
-  // DownloadPanel
-  void ShowPanel(int count, const std::string& title, const std::string& source) override;
-  void SetTitle(const std::string& title) override;
-  void SetSource(const std::string& source) override;
-  void SetCurrentUpdate(int number) override;
-  void SetProgress(const DownloadProgress& progress) override;
-  void ShowClosingLine(const std::string& text) override;
-  void HideProgressParts() override;
+  // DownloadPanel, drawn by the panel's own class
+  void ShowPanel(int count, const std::string& title, const std::string& source) override {
+    m_panel.ShowPanel(count, title, source);
+  }
+  void SetTitle(const std::string& title) override { m_panel.SetTitle(title); }
+  void SetSource(const std::string& source) override { m_panel.SetSource(source); }
+  void SetCurrentUpdate(int number) override { m_panel.SetCurrentUpdate(number); }
+  void SetProgress(const DownloadProgress& progress) override { m_panel.SetProgress(progress); }
+  void ShowClosingLine(const std::string& text) override { m_panel.ShowClosingLine(text); }
+  void HideProgressParts() override { m_panel.HideProgressParts(); }
 
   // EventPump
   void ProcessPendingEvents() override;
@@ -106,6 +111,11 @@ class TfrmMain final : public QWidget, public LauncherView, public ServerStatusL
   void SetBlinkTimerEnabled(bool enabled) override;
   void ShowPlayersOnline(const std::string& count) override;
 
+  // ButtonTargets
+  void ShowLiveChat(const std::string& address, const std::string& bannerHtml) override;
+  bool ShowProblemsWindow() override;
+  void ExitNow(int status) override { m_seams.exitNow(status); }
+
  signals:
   // The window has closed: the launcher's event loop ends.
   void Closed();
@@ -116,24 +126,15 @@ class TfrmMain final : public QWidget, public LauncherView, public ServerStatusL
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void BuildSkin(const std::filesystem::path& skinDir);
-  void BuildDownloadPanel(const std::filesystem::path& skinDir);
-  void BuildStatusLabels();
   void ConnectButtons();
-  QLabel* AddLabel(const char* name, const QString& text, const QFont& font, const QColor& color,
-                   const QRect& area);
-  SkinLabel* AddForgotLabel(const char* name, const QString& text, int top);
-  SkinImage* AddImage(const char* name, const QRect& area, const std::filesystem::path& picture);
 
   // Hover and leave, rendered from the launcher's decisions.
-  void BtnMouseMove(SkinImage* sender);
+  void BtnMouseMove(LauncherButton button);
   void ImgBackgroundMouseMove();
   void Render(const SkinHover& hover);
-  void SetForgotColour(const QColor& colour);
+  void SetForgotColour(const layout::Colour& colour);
 
-  void BtnClick(int tag);
-  void BtnLiveChatClick();
-  void BtnExitClick();
+  void BtnClick(LauncherButton button);
   void LblForgotClick();
 
   // Runs one of the launcher's handlers that process events while they wait: a close asked
@@ -149,22 +150,11 @@ class TfrmMain final : public QWidget, public LauncherView, public ServerStatusL
   int m_handlersRunning = 0;
   bool m_closePending = false;
 
-  SkinImage* m_imgBackground = nullptr;
-  std::array<SkinImage*, kButtonCount> m_hoverImages{};  // HoverImages, by Tag - 1
-  std::array<SkinImage*, kButtonCount> m_buttons{};
-  SkinImage* m_imgStatus = nullptr;
-  std::array<QLabel*, 4> m_lblHelp{};
-  QLabel* m_lblDownloadingUpdate = nullptr;
-  QLabel* m_lblCurrentUpdate = nullptr;
-  QLabel* m_lblOf = nullptr;
-  QLabel* m_lblNumUpdates = nullptr;
-  SkinImage* m_imgDownloadBarBg = nullptr;
-  SkinImage* m_imgDownloadBar = nullptr;
-  QLabel* m_lblPercentFinished = nullptr;
-  std::array<SkinLabel*, 3> m_lblForgot{};
-  QLabel* m_lblGameServerOffline = nullptr;
-  QLabel* m_lblPeopleOnline = nullptr;
-  QLabel* m_lblPeopleOnlineDisp = nullptr;
+  SkinBuilder m_builder;
+  MainSkin m_skin;
+  DownloadPanelView m_panel;
+  // The button whose highlight shows, as last rendered.
+  std::optional<LauncherButton> m_highlighted;
 
   QTimer m_timer;
   QTimer m_tmrPingGameServerOnline;

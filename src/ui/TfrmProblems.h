@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "app/EventPump.h"
 #include "app/JavaVersion.h"
@@ -19,11 +20,10 @@ class QPushButton;
 
 namespace vrh::ui {
 
-// The troubleshooting window: seven tabs that walk the player through the repair steps in
-// order. The steps that need a restart (the Java downloads, the two deletions, the patch page)
-// close it with OK; the troubleshooting and bug-report pages close it with Cancel, as does the
-// close box. It is reused: the page last viewed and the last Java report stay.
-class TfrmProblems final : public QDialog {
+// The troubleshooting window: the tabs of TroubleshootingTabs, each button handing its step to
+// PressStep, which says whether the window closes and with which result (the close box gives
+// Cancel). It is reused: the page last viewed and the last Java report stay.
+class TfrmProblems final : public QDialog, public TroubleshootingView {
  public:
   struct Seams {
     DesktopOpener& opener;
@@ -40,18 +40,17 @@ class TfrmProblems final : public QDialog {
   // Shows the window modally; true when it closed with OK.
   bool ShowModal();
 
+  // TroubleshootingView
+  void ShowMessage(const std::string& text) override;
+  void OpenDocument(const std::string& address) override { m_seams.opener.Open(address); }
+  void ShowJavaReport(const std::vector<std::string>& lines) override;
+  void SetDetermineEnabled(bool enabled) override;
+
  private:
-  // Opens address when button is clicked, then closes the window, with OK when accepts.
-  void OpenOnClick(QPushButton* button, std::string address, bool accepts);
-  void BuildIntro(const std::string& supportEmail);
-  void BuildJavaVersion(const Deployment& deployment);
-  void BuildSteps(const Deployment& deployment);
+  void AddTab(const TroubleTab& tab);
+  void Press(TroubleStep step);
 
-  void BtnDetermineJavaVersionClick();
-  // Shows how the deletion went; the window closes with OK whatever the outcome.
-  void FinishDeleteStep(const std::string& message);
-
-  ProgramPaths m_paths;
+  TroubleshootingContext m_context;
   Seams m_seams;
   QTabWidget* m_pageControl1 = nullptr;
   QPlainTextEdit* m_memJavaVersion = nullptr;

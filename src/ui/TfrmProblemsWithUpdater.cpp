@@ -2,8 +2,6 @@
 
 #include <QPushButton>
 
-#include <system_error>
-
 #include "app/ErrorReport.h"
 #include "ui/DialogParts.h"
 #include "ui/TfrmSendErrorReport.h"
@@ -65,16 +63,14 @@ UpdaterErrorResult TfrmProblemsWithUpdater::ShowError(
   return result == QDialog::Accepted ? UpdaterErrorResult::kOk : UpdaterErrorResult::kCancel;
 }
 
-// A settings file that cannot be read is reported, and the report window stays closed.
 void TfrmProblemsWithUpdater::Button1Click() {
-  std::string text;
-  try {
-    text = SettingsFileText(m_paths);
-  } catch (const std::system_error& error) {
-    m_boxes.Inform(this, QString::fromStdString(error.what()));
-    return;
-  }
-  m_report.Offer(SaveErrorReport(m_paths, std::move(text)));
+  SendSettingsReport(m_paths, *this, [this](const std::string& text) {
+    m_report.Offer(SaveErrorReport(m_paths, text));
+  });
+}
+
+void TfrmProblemsWithUpdater::ShowMessage(const std::string& text) {
+  m_boxes.Inform(this, QString::fromStdString(text));
 }
 
 }  // namespace vrh::ui

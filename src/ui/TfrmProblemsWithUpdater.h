@@ -10,6 +10,7 @@
 
 #include "app/LauncherDialogs.h"
 #include "core/ProgramPaths.h"
+#include "platform/MessageSink.h"
 #include "ui/ModalBoxes.h"
 
 namespace vrh::ui {
@@ -20,7 +21,7 @@ class TfrmSendErrorReport;
 // the full patch (OK) and going on to the game (Cancel, also the close box). Its check box keeps
 // its state for the whole run; "Send This Error To the Developers" opens the error-report window
 // on the settings file.
-class TfrmProblemsWithUpdater final : public QDialog {
+class TfrmProblemsWithUpdater final : public QDialog, public MessageSink {
  public:
   TfrmProblemsWithUpdater(const ProgramPaths& paths, TfrmSendErrorReport& report, ModalBoxes& boxes,
                           QWidget* parent);
@@ -28,6 +29,9 @@ class TfrmProblemsWithUpdater final : public QDialog {
   // Shows lines modally; each click on the check box calls onDisableClick with its new state.
   UpdaterErrorResult ShowError(const std::vector<std::string>& lines,
                                const std::function<void(bool checked)>& onDisableClick);
+
+  // Messages over the dialog.
+  void ShowMessage(const std::string& text) override;
 
  private:
   void Button1Click();

@@ -105,5 +105,24 @@ TEST(ErrorReportTextTest, TheSettingsFileAloneNeedsTheFile) {
   EXPECT_THROW(SettingsFileText(ProgramPaths(dir.path())), std::system_error);
 }
 
+// The updater-error dialog's Send: the report on the settings file, or a message and no report.
+TEST(SendSettingsReportTest, ShowsTheSettingsOrSaysWhyNot) {
+  test::TempDir dir;
+  const ProgramPaths paths(dir.path());
+  test::FakeView view;
+  std::vector<std::string> reports;
+  const auto show = [&reports](const std::string& text) { reports.push_back(text); };
+
+  SendSettingsReport(paths, view, show);
+  EXPECT_TRUE(reports.empty());
+  ASSERT_EQ(view.calls.size(), 1u);
+  EXPECT_NE(view.calls[0].find(paths.SettingsFile().string()), std::string::npos) << view.calls[0];
+
+  test::WriteFile(dir / "vrh.cfg", "[AUI]\r\nCAN_PING=TRUE\r\n");
+  SendSettingsReport(paths, view, show);
+  EXPECT_EQ(reports, std::vector<std::string>{"[AUI]\nCAN_PING=TRUE\n"});
+  EXPECT_EQ(view.calls.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vrh

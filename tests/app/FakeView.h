@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ButtonRouting.h"
 #include "app/ErrorReport.h"
 #include "app/LauncherView.h"
 
@@ -14,7 +15,7 @@ namespace vrh::test {
 // A scripted player: answers from queues, records every call as a line of text. The polls of a
 // wait (SetProgress, ProcessPendingEvents, WaitUntilDone) are counted, not recorded, so the record
 // shows what the player sees in order.
-class FakeView : public LauncherView {
+class FakeView : public LauncherView, public ButtonTargets {
  public:
   // Answers, taken from the front; an empty queue answers No / Cancel / unchecked.
   std::deque<bool> yesNoAnswers;
@@ -22,6 +23,8 @@ class FakeView : public LauncherView {
   // Check-box clicks made in the next updater-error dialog, each the box's new state.
   std::vector<bool> errorDialogClicks;
   std::deque<bool> noticeChecked;
+  // Whether the troubleshooting window closes with OK.
+  std::deque<bool> problemsResults;
 
   std::vector<std::string> calls;
   std::vector<std::string> errorDialogLines;
@@ -32,6 +35,8 @@ class FakeView : public LauncherView {
   int polls = 0;
   int eventLoops = 0;
   bool closed = false;
+  std::string chatBanner;
+  std::vector<int> exits;
   // Called after each recorded call, to look at the files at that moment.
   std::function<void(const std::string& call)> onCall;
   // Called at each ProcessPendingEvents, as the window's event handlers would run.
@@ -110,6 +115,20 @@ class FakeView : public LauncherView {
     Record("OpenDocument(" + address + ")");
   }
   void RunEventLoop(Launcher&) override { ++eventLoops; }
+
+  void ShowLiveChat(const std::string& address, const std::string& bannerHtml) override {
+    chatBanner = bannerHtml;
+    Record("ShowLiveChat(" + address + ")");
+  }
+  bool ShowProblemsWindow() override {
+    const bool ok = Take(problemsResults, false);
+    Record(std::string("ShowProblemsWindow -> ") + (ok ? "OK" : "Cancel"));
+    return ok;
+  }
+  void ExitNow(int status) override {
+    exits.push_back(status);
+    Record("ExitNow(" + std::to_string(status) + ")");
+  }
 
   void ProcessPendingEvents() override {
     ++pendingEventCalls;

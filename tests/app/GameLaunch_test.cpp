@@ -29,7 +29,7 @@ const std::string kClientCodeError =
 
 TEST(PlayGameClickTest, ActsOnlyWhileOnlineAndIdleAndFollowsTheNewsMode) {
   struct Case {
-    const char* playStatus;
+    bool online;  // as the game-server monitor found it
     bool displayUp;
     int newsMode;
     Calls calls;
@@ -39,13 +39,13 @@ TEST(PlayGameClickTest, ActsOnlyWhileOnlineAndIdleAndFollowsTheNewsMode) {
   Calls newsThenPlay = {"ShowNewsText(Tonight, <b>war</b>)"};
   newsThenPlay.insert(newsThenPlay.end(), play.begin(), play.end());
   const Case cases[] = {
-      {"Game Server Offline ", false, 0, {}},
-      {"Enter the Land of Esmereth", false, 0, {}},
-      {"Enter the Land of Esmereth ", true, 1, {}},
-      {"Enter the Land of Esmereth ", false, 0, play},
-      {"Enter the Land of Esmereth ", false, 1, newsThenPlay},
-      {"Enter the Land of Esmereth ", false, 2, {"ShowNewsText(Tonight, <b>war</b>)"}},
-      {"Enter the Land of Esmereth ", false, 3, play},
+      {false, false, 0, {}},
+      {false, false, 1, {}},
+      {true, true, 1, {}},
+      {true, false, 0, play},
+      {true, false, 1, newsThenPlay},
+      {true, false, 2, {"ShowNewsText(Tonight, <b>war</b>)"}},
+      {true, false, 3, play},
   };
   for (const Case& c : cases) {
     test::ProgramDirFixture program;
@@ -53,13 +53,13 @@ TEST(PlayGameClickTest, ActsOnlyWhileOnlineAndIdleAndFollowsTheNewsMode) {
     program.state.NewsCaption = "Tonight";
     program.state.NewsHtml = "<b>war</b>";
     Launcher& launcher = program.Start();
-    launcher.Play().first = c.playStatus;
+    launcher.Play() = c.online ? PlayStatus::Online() : PlayStatus::Offline();
     if (c.displayUp) {
       launcher.Display().StartDownloadDisplay(1, "title", "source");
       program.view.calls.clear();
     }
     btnPlayGameClick(launcher);
-    EXPECT_EQ(program.view.calls, c.calls) << c.playStatus << " mode " << c.newsMode;
+    EXPECT_EQ(program.view.calls, c.calls) << c.online << " mode " << c.newsMode;
   }
 }
 

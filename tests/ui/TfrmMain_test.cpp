@@ -10,6 +10,7 @@
 #include "app/ClientCode.h"
 #include "app/DownloadDisplay.h"
 #include "app/Launcher.h"
+#include "app/SkinLayout.h"
 #include "core/LauncherState.h"
 #include "server/ReferenceServer.h"
 #include "support/ScriptedPeer.h"
@@ -136,6 +137,10 @@ class SkinTest : public test::WindowFixture {
 
   SkinTest() { window.Attach(launcher); }
 
+  // The help lines as the launcher's behaviour words them, for checking the wiring.
+  static std::array<std::string, 4> Help(const HelpLines& lines) { return lines; }
+  static std::array<std::string, 4> Help(const SkinHover& hover) { return *hover.help; }
+
   std::array<std::string, 4> HelpShown() {
     std::array<std::string, 4> lines;
     for (int i = 0; i < 4; ++i) {
@@ -146,7 +151,7 @@ class SkinTest : public test::WindowFixture {
   }
   std::vector<std::string> HoverImagesShown() {
     std::vector<std::string> shown;
-    for (const SkinButton& button : kSkinButtons) {
+    for (const layout::Button& button : layout::kButtons) {
       if (Visible(button.hover)) shown.push_back(button.hover);
     }
     return shown;
@@ -163,7 +168,7 @@ TEST_F(SkinTest, HoveringAButtonShowsItsHighlightItsHelpAndTheHand) {
 
   EXPECT_EQ(HoverImagesShown(), std::vector<std::string>{"img_moExit"});
   EXPECT_TRUE(Visible("imgStatus"));
-  EXPECT_EQ(HelpShown(), (std::array<std::string, 4>{"", "Exits Varnholt.", "", ""}));
+  EXPECT_EQ(HelpShown(), Help(HelpTexts(LauncherButton::kExit)));
   EXPECT_EQ(window.cursor().shape(), Qt::PointingHandCursor);
 
   MoveTo(QPoint(400, 330));
@@ -176,17 +181,28 @@ TEST_F(SkinTest, HoveringAButtonShowsItsHighlightItsHelpAndTheHand) {
 }
 
 TEST_F(SkinTest, PlayGameHelpFollowsThePlayStatus) {
-  MoveTo(Centre("btnPlayGame"));
-  EXPECT_EQ(HelpShown(),
-            (std::array<std::string, 4>{"The 'Play Game' button has been disabled. ",
-                                        "Try again later when the Server is Online. ", "", ""}));
+  for (const PlayStatus& play : {PlayStatus::Offline(), PlayStatus::Online()}) {
+    launcher.Play() = play;
+    MoveTo(Centre("btnPlayGame"));
+    EXPECT_EQ(HelpShown(), Help(HoverOver(LauncherButton::kPlayGame, false, play)));
+  }
+}
 
+// A disabled button gets no pointer moves: its highlight and help must not stay behind.
+TEST_F(SkinTest, DisablingPlayGameUnderThePointerTakesItsHighlightAndHelp) {
   launcher.Play() = PlayStatus::Online();
   MoveTo(Centre("btnPlayGame"));
-  EXPECT_EQ(HelpShown(), (std::array<std::string, 4>{
-                             "Play Varnholt.  This will take you to the login screen.",
-                             "Simply provide your username, password, and authorization code",
-                             "to enter the land of Esmereth.", ""}));
+  ASSERT_TRUE(Visible("img_moPlayGame"));
+  window.SetBusyCursor();
+
+  window.SetPlayGameEnabled(false);
+  MoveTo(Centre("btnPlayGame"));
+
+  EXPECT_TRUE(HoverImagesShown().empty());
+  EXPECT_FALSE(Visible("imgStatus"));
+  EXPECT_EQ(HelpShown(),
+            (std::array<std::string, 4>{"<hidden>", "<hidden>", "<hidden>", "<hidden>"}));
+  EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
 }
 
 TEST_F(SkinTest, DuringADownloadHoveringLeavesTheProgressAloneAndLeavingKeepsThePanel) {
