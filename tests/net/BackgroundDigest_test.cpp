@@ -57,15 +57,24 @@ TEST(BackgroundDigestTest, HashesEveryByteInOrderWhateverThePieces) {
   }
 }
 
+// A digest left unfinished hands every byte it was fed to the message as it goes, and one fed
+// nothing adds nothing, however often it is finished.
 TEST(BackgroundDigestTest, EndsWithoutBytesAndWhenLeftUnfinished) {
+  const SecretKey key = SecretKey::Generate();
+  const std::vector<uint8_t> bytes(1000, 'x');
+  SignedMessage signing("VRH_SERVER_ADDRESS.TXT");
+  signing.Update(bytes);
+  const std::vector<uint8_t> signature = signing.Sign(key);
+
   SignedMessage message("VRH_SERVER_ADDRESS.TXT");
   {
     BackgroundDigest unfinished(message);
-    unfinished.Feed(std::vector<uint8_t>(1000, 'x'));
+    unfinished.Feed(bytes);
   }  // the destructor hands over and joins
   BackgroundDigest empty(message);
   empty.Finish();
   empty.Finish();
+  EXPECT_EQ(Verdict(message, signature, key.Public()), "verified");
 }
 
 }  // namespace
