@@ -1,24 +1,43 @@
 #include "ui/ClickSound.h"
 
-#include <QUrl>
-
+#include <stdexcept>
 #include <system_error>
 
-namespace vrh::ui {
+#include "platform/LibrarySymbol.h"
 
-ClickSound::ClickSound(const std::filesystem::path& file) {
+namespace vrh::ui {
+namespace {
+
+// The sound of file, or none when there is no such file or the library cannot be loaded.
+std::unique_ptr<SoundEffect> LoadSound(const std::filesystem::path& file) {
   std::error_code error;
-  if (std::filesystem::is_regular_file(file, error)) {
-    m_effect.setSource(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  if (!std::filesystem::is_regular_file(file, error)) return nullptr;
+  try {
+    using Entry = SoundEffect* (*)(const char* file);
+    const auto create =
+        reinterpret_cast<Entry>(LibrarySymbol(VRH_SOUND_LIBRARY, kSoundEffectEntry));
+    return std::unique_ptr<SoundEffect>(create(file.string().c_str()));
+  } catch (const std::runtime_error&) {
+    return nullptr;
   }
 }
 
+}  // namespace
+
+ClickSound::ClickSound(std::filesystem::path file) : m_file(std::move(file)) {}
+
+ClickSound::~ClickSound() = default;
+
 void ClickSound::Play() {
-  if (m_effect.status() != QSoundEffect::Error && !m_effect.source().isEmpty()) m_effect.play();
+  if (!m_loadTried) {
+    m_loadTried = true;
+    m_effect = LoadSound(m_file);
+  }
+  if (m_effect) m_effect->Play();
 }
 
 void ClickSound::Close() {
-  m_effect.stop();
+  if (m_effect) m_effect->Stop();
 }
 
 }  // namespace vrh::ui

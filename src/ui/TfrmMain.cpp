@@ -7,16 +7,17 @@
 #include <QIcon>
 #include <QScreen>
 
+#include <memory>
+
 #include "app/Launcher.h"
 #include "app/UpdateSequence.h"
 #include "core/FileNames.h"
 #include "core/ProgramPaths.h"
-#include "ui/TfrmChat.h"
+#include "ui/PageWindows.h"
 #include "ui/TfrmProblems.h"
 #include "ui/TfrmProblemsWithUpdater.h"
 #include "ui/TfrmSendErrorReport.h"
 #include "ui/TfrmTCP_UDP_Information.h"
-#include "ui/TfrmUpdateNews.h"
 
 namespace vrh::ui {
 
@@ -178,8 +179,9 @@ bool TfrmMain::ShowNetworkNotice(NoticeForm form) {
 
 // A fresh chat window every time, freed when it closes.
 void TfrmMain::ShowLiveChat(const std::string& address, const std::string& bannerHtml) {
-  TfrmChat chat(address, bannerHtml, m_seams.opener, this);
-  m_seams.boxes.RunDialog(chat);
+  const std::unique_ptr<QDialog> chat =
+      LoadedPageWindows().CreateChat(address, bannerHtml, m_seams.opener, this);
+  m_seams.boxes.RunDialog(*chat);
 }
 
 bool TfrmMain::ShowProblemsWindow() {
@@ -187,15 +189,17 @@ bool TfrmMain::ShowProblemsWindow() {
 }
 
 void TfrmMain::ShowUpdateNewsPage(const std::string& address) {
-  TfrmUpdateNews news(m_seams.opener, this);
-  news.Navigate(address);
-  m_seams.boxes.RunDialog(news);
+  const std::unique_ptr<UpdateNewsWindow> news =
+      LoadedPageWindows().CreateUpdateNews(m_seams.opener, this);
+  news->Navigate(address);
+  m_seams.boxes.RunDialog(*news);
 }
 
 void TfrmMain::ShowNewsText(const std::string& caption, const std::string& html) {
-  TfrmUpdateNews news(m_seams.opener, this);
-  news.ShowNews(caption, html);
-  m_seams.boxes.RunDialog(news);
+  const std::unique_ptr<UpdateNewsWindow> news =
+      LoadedPageWindows().CreateUpdateNews(m_seams.opener, this);
+  news->ShowNews(caption, html);
+  m_seams.boxes.RunDialog(*news);
 }
 
 void TfrmMain::ShowErrorReport(const OfferedReport& report) {

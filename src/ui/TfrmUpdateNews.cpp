@@ -22,7 +22,8 @@ QString TextIn(const std::string& bytes, const std::string& charset) {
 }  // namespace
 
 TfrmUpdateNews::TfrmUpdateNews(DesktopOpener& opener, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
+    : UpdateNewsWindow(parent,
+                       Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint),
       m_wb(new WebBrowser(opener, this)) {
   setObjectName("TfrmUpdateNews");
   setWindowTitle("Update News");

@@ -1,5 +1,5 @@
 // `cmake --install` into a fresh prefix gives a player's program directory, and the launcher
-// started from it reads its pictures and click sound there.
+// started from it reads its pictures there and finds the libraries it loads on demand beside it.
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
@@ -75,15 +75,17 @@ std::set<std::string> FilesBelow(const fs::path& dir) {
   return files;
 }
 
-TEST(InstallTest, GivesAPlayersProgramDirectoryWhoseLauncherFindsItsPicturesAndSound) {
+TEST(InstallTest, GivesAPlayersProgramDirectoryWhoseLauncherFindsItsPicturesAndLibraries) {
   test::TempDir prefix;
   const test::ProcessResult install = test::RunShell(
       test::ShellQuote(VRH_CMAKE_COMMAND) + " --install " + test::ShellQuote(VRH_BUILD_DIR) +
       " --prefix " + test::ShellQuote(prefix.path().string()));
   ASSERT_EQ(install.status, 0) << install.output;
 
-  std::set<std::string> expected = {"vrh.exe",     "UpdateVrhPatch.exe", "deployment.ini",
-                                    "vrh.desktop", "tools/vrhtool",      "sounds/stoneclick.wav"};
+  std::set<std::string> expected = {
+      "vrh.exe",         "UpdateVrhPatch.exe", "deployment.ini",
+      "vrh.desktop",     "tools/vrhtool",      "sounds/stoneclick.wav",
+      "libvrh_pages.so", "libvrh_sound.so",    "libvrh_curl.so"};
   for (const std::string& picture : FilesBelow(fs::path(VRH_ASSETS_DIR) / "skin")) {
     expected.insert("skin/" + picture);
   }
@@ -100,16 +102,27 @@ TEST(InstallTest, GivesAPlayersProgramDirectoryWhoseLauncherFindsItsPicturesAndS
 
   OpenedFiles opened;
   opened.Watch(prefix / "skin");
-  opened.Watch(prefix / "sounds");
   test::ChildProcess launcher({(prefix / "vrh.exe").string()});
   const std::set<std::string> used = {"skin/background.jpg", "skin/hover_playgame.jpg",
-                                      "skin/status.jpg",     "skin/bar_full.jpg",
-                                      "skin/icon.png",       "sounds/stoneclick.wav"};
+                                      "skin/status.jpg", "skin/bar_full.jpg", "skin/icon.png"};
   const std::set<std::string> seen = opened.WaitFor(used, [&] { return server.GamePings() > 0; });
   EXPECT_TRUE(std::includes(seen.begin(), seen.end(), used.begin(), used.end()))
       << ::testing::PrintToString(seen);
   launcher.signal(SIGTERM);
   EXPECT_EQ(launcher.wait(), 0);
+
+  // The libraries it loads when first needed (the page windows, the click sound, the
+  // downloads) it finds beside itself, wherever it was installed, and theirs on the system.
+  const test::ProcessResult runPath =
+      test::RunShell("readelf -d " + test::ShellQuote((prefix / "vrh.exe").string()));
+  EXPECT_NE(runPath.output.find("[$ORIGIN]"), std::string::npos) << runPath.output;
+  EXPECT_EQ(runPath.output.find(VRH_BUILD_DIR), std::string::npos) << runPath.output;
+  for (const char* library : {"libvrh_pages.so", "libvrh_sound.so", "libvrh_curl.so"}) {
+    const test::ProcessResult needed =
+        test::RunShell("ldd " + test::ShellQuote((prefix / library).string()));
+    EXPECT_EQ(needed.status, 0) << needed.output;
+    EXPECT_EQ(needed.output.find("not found"), std::string::npos) << needed.output;
+  }
 }
 
 }  // namespace

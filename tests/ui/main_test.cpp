@@ -11,6 +11,7 @@
 
 #include "server/ReferenceServer.h"
 #include "support/ChildProcess.h"
+#include "support/RunProcess.h"
 #include "support/ScopedEnv.h"
 #include "support/ScriptedPeer.h"
 #include "support/TempDir.h"
@@ -85,6 +86,20 @@ TEST(VrhExeTest, ExitAfterFirstFrameEndsTheLauncherWithoutWaitingForTheGameServe
 
   EXPECT_EQ(child.wait(), 0);
   EXPECT_TRUE(std::filesystem::exists(launcher / "vrh.cfg"));
+}
+
+// The page windows (Qt WebEngine), the click sound (Qt Multimedia) and the downloads (libcurl
+// and its TLS libraries) load their libraries when first used, so the launcher's start, up to
+// its first frame, waits for none of them.
+TEST(VrhExeTest, ItsStartLoadsNoLibraryOfThePagesTheSoundOrTheDownloads) {
+  const test::ProcessResult libraries =
+      test::RunShell("LD_TRACE_LOADED_OBJECTS=1 " + test::ShellQuote(VRH_LAUNCHER_EXE));
+  ASSERT_EQ(libraries.status, 0) << libraries.output;
+  ASSERT_NE(libraries.output.find("libQt6Widgets"), std::string::npos) << libraries.output;
+  for (const char* library :
+       {"libQt6WebEngine", "libQt6Multimedia", "libpulse", "libcurl", "libssl", "libnghttp2"}) {
+    EXPECT_EQ(libraries.output.find(library), std::string::npos) << library;
+  }
 }
 
 TEST(VrhExeTest, AShortDataVersionFileEndsTheStartUpWithoutAWindow) {

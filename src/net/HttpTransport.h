@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// The narrow interface between HttpGet's rules and the library that speaks HTTP (libcurl). A
+// program may load that library only at its first transfer (see CMakeLists.txt), so the
+// interface crosses a library boundary: it holds plain values and virtual calls, and nothing
+// thrown crosses it.
+namespace vrh {
+
+// One GET as the transport makes it: http and https only, no redirects followed, no content
+// encoding asked for or decoded.
+struct HttpRequest {
+  std::string url;
+  int connectTimeoutMs = 0;
+  int64_t maxBodyBytes = 0;  // a body announced longer fails before it is read
+};
+
+// What the transport hands on while the body arrives; false from either ends the transfer.
+class HttpReceiver {
+ public:
+  virtual bool Receive(std::span<const uint8_t> bytes) = 0;
+  // total: the announced size, 0 until known.
+  virtual bool Progress(int64_t total, int64_t received) = 0;
+
+ protected:
+  ~HttpReceiver() = default;
+};
+
+// How a transfer ended: error is empty when the exchange completed (a status of 400 or more
+// does not complete it), else the transport's words for what failed, also when the receiver
+// ended it; status is the response code, 0 when none arrived.
+struct HttpOutcome {
+  std::string error;
+  long status = 0;
+};
+
+class HttpTransport {
+ public:
+  virtual HttpOutcome Get(const HttpRequest& request, HttpReceiver& receiver) const = 0;
+
+ protected:
+  ~HttpTransport() = default;
+};
+
+// The transport this program uses: libcurl linked in, or the library vrh_curl loaded on the
+// first call. NetError when it cannot be loaded.
+const HttpTransport& ProgramHttpTransport();
+
+// The function vrh_curl exports: `const HttpTransport* vrh_curl_transport()`.
+inline constexpr const char* kCurlTransportEntry = "vrh_curl_transport";
+
+}  // namespace vrh
