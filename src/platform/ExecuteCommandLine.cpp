@@ -12,7 +12,7 @@ bool ExecuteCommandLine(std::string_view command, std::vector<std::string>& outp
   try {
     const CapturedOutput captured = RunCapturedWaiting(command, wait);
     output = SplitLines(captured.Text());
-    return !captured.timedOut;
+    return !captured.timedOut && !captured.stopped;
   } catch (const std::exception& error) {
     output.clear();
     sink.ShowMessage(error.what());

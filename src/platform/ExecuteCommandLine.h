@@ -15,7 +15,8 @@ namespace vrh {
 // split into lines at CR LF, LF or CR (a final line break adds no empty line), and the answer is
 // true. When RunCaptured fails (a pipe cannot be made, the program is not found or cannot be
 // started), its message goes to sink and the answer is false with output empty. A command
-// stopped at wait's time limit answers false too, with output holding what it wrote by then.
+// stopped at wait's time limit or by its stop answers false too, with output holding what it
+// wrote by then.
 bool ExecuteCommandLine(std::string_view command, std::vector<std::string>& output,
                         MessageSink& sink, const CommandWait& wait = {});
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <stop_token>
 #include <vector>
 
 #include "platform/CommandLine.h"
@@ -96,15 +97,29 @@ bool Drain(UniqueFd& out, UniqueFd& err, UniqueFd& child, CapturedOutput& captur
   return true;
 }
 
-void WaitForChild(pid_t pid) {
+// Waits until the child has ended but leaves it unreaped, so its id (and its group's) cannot be
+// taken by another process meanwhile.
+void WaitForEnd(pid_t pid) {
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+  }
+}
+
+void Reap(pid_t pid) {
   while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
+}
+
+void KillGroup(pid_t leader) {
+  kill(-leader, SIGKILL);
 }
 
 }  // namespace
 
 CapturedOutput RunCaptured(std::string_view command,
-                           std::optional<std::chrono::milliseconds> timeLimit) {
+                           std::optional<std::chrono::milliseconds> timeLimit,
+                           std::stop_token stop) {
+  if (stop.stop_requested()) return StoppedBeforeStart();
   Deadline deadline;
   if (timeLimit) deadline = std::chrono::steady_clock::now() + *timeLimit;
   Pipe out = MakePipe(kOutputPipeError);
@@ -117,11 +132,17 @@ CapturedOutput RunCaptured(std::string_view command,
   // (where the system can), so a child that closed its outputs but runs on is stopped too.
   UniqueFd child(deadline ? OpenProcessFd(pid) : -1);
   CapturedOutput captured;
-  if (!Drain(out.read, err.read, child, captured, deadline)) {
-    captured.timedOut = true;
-    kill(-pid, SIGKILL);
+  {
+    // Until the child is reaped, a stop kills its group; the pipes then reach their ends.
+    const std::stop_callback killOnStop(stop, [pid] { KillGroup(pid); });
+    if (!Drain(out.read, err.read, child, captured, deadline)) {
+      captured.timedOut = true;
+      KillGroup(pid);
+    }
+    WaitForEnd(pid);
   }
-  WaitForChild(pid);
+  Reap(pid);
+  captured.stopped = !captured.timedOut && stop.stop_requested();
   return captured;
 }
 

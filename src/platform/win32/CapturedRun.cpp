@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <future>
+#include <stop_token>
 #include <string>
 
 #include "files/win32/WideText.h"
@@ -105,12 +106,16 @@ void ReadToEnd(UniqueHandle& pipe, std::string& into) {
 }  // namespace
 
 CapturedOutput RunCaptured(std::string_view command,
-                           std::optional<std::chrono::milliseconds> timeLimit) {
+                           std::optional<std::chrono::milliseconds> timeLimit,
+                           std::stop_token stop) {
+  if (stop.stop_requested()) return StoppedBeforeStart();
   Deadline deadline;
   if (timeLimit) deadline = std::chrono::steady_clock::now() + *timeLimit;
   Pipe out = MakePipe(kOutputPipeError);
   Pipe err = MakePipe(kErrorsPipeError);
   const Child child = Spawn(command, out, err);
+  // A stop kills the child's job; the pipes then reach their ends.
+  const std::stop_callback killOnStop(stop, [&child] { Kill(child); });
   // Without our copies of the write ends, each read end sees its end when the child is done.
   out.write.reset();
   err.write.reset();
@@ -130,6 +135,7 @@ CapturedOutput RunCaptured(std::string_view command,
   output.wait();
   errors.wait();
   WaitForSingleObject(child.process.get(), INFINITE);
+  captured.stopped = !captured.timedOut && stop.stop_requested();
   return captured;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,25 @@ TEST(ExecuteCommandLine, AMissingProgramIsReportedWithAnEmptyList) {
     EXPECT_TRUE(output.empty());
     EXPECT_EQ(sink.messages, (std::vector<std::string>{"Error executing command line"}));
   }
+}
+
+// A command stopped while it runs is killed (its job with it) and answers false, without a
+// message: the wait returns although the program would wait for its event for ever.
+TEST(ExecuteCommandLine, AStoppedCommandIsKilled) {
+  const test::NamedEvent never;
+  std::stop_source stop;
+  int polls = 0;
+  const CommandWait wait{std::nullopt,
+                         [&] {
+                           if (++polls == 3) stop.request_stop();
+                         },
+                         stop.get_token()};
+  RecordingSink sink;
+  std::vector<std::string> output;
+  EXPECT_FALSE(ExecuteCommandLine(Quoted(VRH_TEST_PROGRAM) + " wait " + test::Ascii(never.name()),
+                                  output, sink, wait));
+  EXPECT_TRUE(output.empty());
+  EXPECT_TRUE(sink.messages.empty());
 }
 
 }  // namespace
