@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 
 #include "core/Deployment.h"
@@ -57,6 +58,10 @@ struct LauncherState {
 
   // The client code's directory, relative to the program directory, once the game was launched.
   std::string ClientDirectoryName;
+
+  // Asked for once the launcher is to close (its window closed, a signal, Exit): the running
+  // exchange and the command the launcher waits for stop at once.
+  std::stop_source Closing;
 
   LauncherState() = default;
   // Values for a program directory and its deployment.

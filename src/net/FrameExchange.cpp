@@ -88,7 +88,7 @@ BodyBuffer ExchangeWithUpdateServer(const std::string& host, int port, const CSt
   if (request.Size() < protocol::kHeaderSize) throw NetError("request without its header");
   const int32_t requested = le::GetInt32(request.Bytes().data());
   const int timeoutMs = options.timeouts.readMs;
-  Socket socket;
+  Socket socket(options.stop);
   socket.Open(host, port, options.timeouts.connectMs);
   socket.SendAll(request.Bytes(), timeoutMs);
   ReplyReader reply(socket, options);
@@ -104,7 +104,7 @@ BodyBuffer ExchangeWithUpdateServer(const std::string& host, int port, const CSt
 BodyBuffer ExchangeWithGameServer(const std::string& host, int port, const CStream& message,
                                   const TransferOptions& options) {
   const int timeoutMs = options.timeouts.readMs;
-  Socket socket;
+  Socket socket(options.stop);
   socket.Open(host, port, options.timeouts.connectMs);
   uint8_t prefix[le::kInt32Size];
   le::PutInt32(prefix, static_cast<int32_t>(message.Size()));

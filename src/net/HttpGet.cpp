@@ -30,6 +30,7 @@ struct Transfer final : HttpReceiver {
   bool stalled = false;
   bool tooLarge = false;
   bool tooSlow = false;
+  bool stopped = false;
   LowSpeedLimit rate;
   int64_t lastReceived = 0;
   Clock::time_point lastChange = Clock::now();
@@ -49,6 +50,10 @@ struct Transfer final : HttpReceiver {
   }
 
   bool Progress(int64_t total, int64_t received) override {
+    if (options.stop.stop_requested()) {
+      stopped = true;
+      return false;
+    }
     if (options.progress) {
       options.progress->SetTotal(total);
       options.progress->SetReceived(received);
@@ -76,6 +81,7 @@ BodyBuffer HttpGet(const std::string& url, const TransferOptions& options) {
   const HttpOutcome outcome =
       ProgramHttpTransport().Get({url, options.timeouts.connectMs, options.maxBodyBytes}, transfer);
   if (transfer.failure) std::rethrow_exception(transfer.failure);
+  if (transfer.stopped) throw NetError(url + ": the transfer was stopped");
   if (transfer.stalled) throw NetError("no data from " + url + " within the time-out");
   if (transfer.tooSlow) throw NetError(url + ": " + transfer.rate.Describe());
   if (transfer.tooLarge) throw NetError(url + " is larger than the limit");

@@ -100,15 +100,18 @@ void Socket::SendAll(std::span<const uint8_t> bytes, int timeoutMs) {
   }
 }
 
+// A wait that can be stopped looks at its stop at least every kStopCheckMs.
 bool Socket::Poll(short events, int timeoutMs) const {
   if (!m_fd) throw NetError("not connected");
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
+    if (m_stop.stop_requested()) throw NetError("the transfer was stopped");
+    const int left = MillisecondsLeft(deadline);
     pollfd entry{m_fd.get(), events, 0};
-    const int ready = poll(&entry, 1, MillisecondsLeft(deadline));
+    const int ready = poll(&entry, 1, m_stop.stop_possible() ? std::min(left, kStopCheckMs) : left);
     if (ready > 0) return true;
-    if (ready == 0) return false;
-    if (errno != EINTR) ThrowErrno("cannot wait on the connection", errno);
+    if (ready == 0 && left <= kStopCheckMs) return false;
+    if (ready < 0 && errno != EINTR) ThrowErrno("cannot wait on the connection", errno);
   }
 }
 

@@ -3,17 +3,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stop_token>
 #include <string>
+#include <utility>
 
 #include "platform/posix/UniqueFd.h"
 
 namespace vrh {
 
-// A TCP client connection whose every wait is bounded by a time-out. Failures raise NetError;
-// the connection closes when the object goes.
+// A TCP client connection whose every wait is bounded by a time-out and ends, with a NetError,
+// within kStopCheckMs of a stop asked for through stop. Failures raise NetError; the connection
+// closes when the object goes.
 class Socket {
  public:
-  Socket() = default;
+  explicit Socket(std::stop_token stop = {}) : m_stop(std::move(stop)) {}
 
   // Resolves host (any address family) and connects to the first of its addresses that accepts
   // within connectTimeoutMs, counted over all of them.
@@ -31,6 +34,7 @@ class Socket {
   // poll() on the socket for events, retried after signals; false on time-out.
   bool Poll(short events, int timeoutMs) const;
 
+  std::stop_token m_stop;
   UniqueFd m_fd;
 };
 

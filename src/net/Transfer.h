@@ -7,6 +7,7 @@
 #include <limits>
 #include <span>
 #include <stdexcept>
+#include <stop_token>
 
 #include "core/UpdateProtocol.h"
 
@@ -73,6 +74,10 @@ struct TransferOptions {
   RateFloor rateFloor;
   BodyObserver* observer = nullptr;  // shown the response body as it arrives, if any
   bool keepBody = true;              // false: the observer alone takes the body (BodyBuffer)
+  std::stop_token stop = {};         // a stop asked for ends the transfer with a NetError
 };
+
+// How long a transfer may go without looking at its stop.
+inline constexpr int kStopCheckMs = 100;
 
 }  // namespace vrh

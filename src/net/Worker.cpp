@@ -8,11 +8,13 @@ namespace vrh {
 
 TransferOptions Worker::MakeTransferOptions(TransferProgress* progress) const {
   const Deployment& deployment = m_state.deployment;
-  return {timeouts,
-          deployment.maxBodyBytes,
-          m_state.ProgramDir,
-          progress,
-          {deployment.lowSpeedLimit, deployment.lowSpeedTime}};
+  TransferOptions options{timeouts,
+                          deployment.maxBodyBytes,
+                          m_state.ProgramDir,
+                          progress,
+                          {deployment.lowSpeedLimit, deployment.lowSpeedTime}};
+  options.stop = m_state.Closing.get_token();
+  return options;
 }
 
 void Worker::Run() {

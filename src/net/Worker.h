@@ -41,7 +41,7 @@ class Worker {
   // The whole exchange; throws on any failure.
   virtual void Execute() = 0;
   // The transfer settings of this worker: its time-outs, the deployment's body limit and rate
-  // floor, and the program directory for large bodies.
+  // floor, the program directory for large bodies, and the launcher's closing as its stop.
   TransferOptions MakeTransferOptions(TransferProgress* progress = nullptr) const;
 
   LauncherState& m_state;

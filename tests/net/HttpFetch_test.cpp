@@ -361,6 +361,42 @@ TEST_P(HttpFetchTrickle, FailsBelowTheRateFloor) {
 INSTANTIATE_TEST_SUITE_P(Transports, HttpFetchTrickle,
                          testing::Values(Transport::kHttp, Transport::kUpdateServer));
 
+// A peer that sends the start of a data patch and then holds the connection: the launcher's
+// closing stops the transfer long before any time-out would, and nothing is left behind, not
+// even the patch's staging directory.
+class HttpFetchStop : public testing::TestWithParam<Transport> {};
+
+TEST_P(HttpFetchStop, ClosingTheLauncherStopsATransferThePeerHolds) {
+  const bool http = GetParam() == Transport::kHttp;
+  Installation in;
+  in.state.RequestName = "vrh";
+  in.state.RequestVersion = 3;
+  ScriptedPeer peer([http, &in](PeerConnection& client) {
+    const Bytes frame = PackageFrame("vrh3.ecd", DataPatch());
+    if (http) {
+      client.receiveHttpHead();
+      client.send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nfirst bytes");
+    } else {
+      ReceiveUpdateRequest(client);
+      client.send(std::span(frame).first(frame.size() / 2));
+    }
+    in.state.Closing.request_stop();
+    client.waitForClientClose();
+  });
+  in.state.WebBaseUrl = BaseUrl(peer.port());
+  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
+  worker.UseUpdateServer = !http;
+  worker.timeouts.readMs = worker.timeouts.stallMs = 20000;
+  RunWorkerToEnd(worker);
+  EXPECT_TRUE(in.state.UpdateFailed);
+  EXPECT_NE(worker.FailureText().find("the transfer was stopped"), std::string::npos)
+      << worker.FailureText();
+  EXPECT_EQ(in.names(), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, HttpFetchStop,
+                         testing::Values(Transport::kHttp, Transport::kUpdateServer));
+
 TEST(DownloadWebFile, EmptyBodyGivesAnEmptyLauncherFileWhateverTheNamesCase) {
   Installation in;
   WebPeer web(HttpResponse("200 OK", ""));
