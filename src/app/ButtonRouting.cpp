@@ -58,7 +58,9 @@ void ButtonClick(Launcher& launcher, ButtonTargets& targets, LauncherButton butt
       btnPlayGameClick(launcher);
       break;
     case ButtonAction::kExit:
+      // The command the launcher waits for is killed before the process ends.
       launcher.Window().PlayClickSound();
+      launcher.RequestClose();
       targets.ExitNow(0);
       break;
   }

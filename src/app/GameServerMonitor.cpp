@@ -16,13 +16,23 @@ GameServerMonitor::GameServerMonitor(Launcher& launcher, ServerStatusLabels& lab
     : m_launcher(launcher), m_labels(labels) {}
 
 void GameServerMonitor::Check() {
-  const bool online = Attempt() || AttemptAtPublishedAddress() || AttemptAtFallbackAddress();
-  if (online) {
+  m_firstHost = m_launcher.State().UpdateHost;
+  Ask(true);
+  CheckErrorLog(m_launcher.Paths(), m_launcher.Dialogs());
+}
+
+void GameServerMonitor::RecheckTick() {
+  m_launcher.State().UpdateHost = m_firstHost;
+  Ask(false);
+}
+
+void GameServerMonitor::Ask(bool restartBlink) {
+  if (Attempt(restartBlink) || AttemptAtPublishedAddress(restartBlink) ||
+      AttemptAtFallbackAddress(restartBlink)) {
     ShowOnline();
   } else {
-    m_launcher.Play() = PlayStatus::Offline();
+    ShowOffline();
   }
-  CheckErrorLog(m_launcher.Paths(), m_launcher.Dialogs());
 }
 
 void GameServerMonitor::BlinkTick() {
@@ -33,13 +43,15 @@ void GameServerMonitor::OfflineTooLongTick() {
   if (m_blinkRunning) RunSlowServerForm(m_launcher);
 }
 
-// One ping at the current UpdateHost, with the blink started afresh.
-bool GameServerMonitor::Attempt() {
+// One ping at the current UpdateHost.
+bool GameServerMonitor::Attempt(bool restartBlink) {
   LauncherState& state = m_launcher.State();
   state.UpdateFailed = false;
-  SetBlink(false);
-  SetOfflineLabel(false);
-  SetBlink(true);
+  if (restartBlink) {
+    SetBlink(false);
+    SetOfflineLabel(false);
+    SetBlink(true);
+  }
   {
     CPingGameServerThread ping(state, state.UpdateHost, state.deployment.gamePort);
     EventWait(ping, m_launcher.Pump());
@@ -49,7 +61,7 @@ bool GameServerMonitor::Attempt() {
 
 // The second attempt is made whether or not the address could be fetched; an exception (none is
 // expected) gives up the attempt.
-bool GameServerMonitor::AttemptAtPublishedAddress() {
+bool GameServerMonitor::AttemptAtPublishedAddress(bool restartBlink) {
   LauncherState& state = m_launcher.State();
   try {
     {
@@ -57,17 +69,17 @@ bool GameServerMonitor::AttemptAtPublishedAddress() {
       EventWait(fetch, m_launcher.Pump());
       if (fetch.FailureText().empty()) state.UpdateHost = TrimControls(fetch.Text);
     }
-    return Attempt();
+    return Attempt(restartBlink);
   } catch (const std::exception&) {
     return false;
   }
 }
 
-bool GameServerMonitor::AttemptAtFallbackAddress() {
+bool GameServerMonitor::AttemptAtFallbackAddress(bool restartBlink) {
   LauncherState& state = m_launcher.State();
   try {
     state.UpdateHost = state.deployment.fallbackAddress;
-    return Attempt();
+    return Attempt(restartBlink);
   } catch (const std::exception&) {
     return false;
   }
@@ -81,6 +93,11 @@ void GameServerMonitor::ShowOnline() {
   m_launcher.Play() = PlayStatus::Online();
   SetBlink(false);
   SetOfflineLabel(false);
+}
+
+void GameServerMonitor::ShowOffline() {
+  m_launcher.Play() = PlayStatus::Offline();
+  m_labels.StartRecheckTimer();
 }
 
 void GameServerMonitor::SetOfflineLabel(bool visible) {

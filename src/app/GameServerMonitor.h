@@ -13,15 +13,18 @@ class Launcher;
 inline constexpr std::chrono::milliseconds kBlinkInterval{500};
 // When the slow-server notice is due if the game server has not been found online by then.
 inline constexpr std::chrono::milliseconds kOfflineTooLong{30000};
+// How long after a check that found the game server offline it is asked again.
+inline constexpr std::chrono::milliseconds kRecheckInterval{30000};
 // The published address of the game server, in the web server's updates folder.
 inline constexpr const char* kServerAddressFile = "VRH_SERVER_ADDRESS.TXT";
 // Counts below this are shown one higher.
 inline constexpr int32_t kFewPlayers = 5;
 
-// Finds out once per launcher start whether the game server answers, and keeps the main
-// window's labels, the blink and the play status. The window's three timers call Check (once,
-// right after start), BlinkTick (every kBlinkInterval while the blink timer is enabled) and
-// OfflineTooLongTick (once, kOfflineTooLong after start).
+// Finds out whether the game server answers, right after start and again every
+// kRecheckInterval while it does not, and keeps the main window's labels, the blink and the play
+// status. The window's four timers call Check (once, right after start), BlinkTick (every
+// kBlinkInterval while the blink timer is enabled), OfflineTooLongTick (once, kOfflineTooLong
+// after start) and RecheckTick (once each time the recheck timer is started).
 //
 // Starts in the checking state: the play status is the offline pair, the blink runs, the
 // offline label is hidden.
@@ -33,9 +36,14 @@ class GameServerMonitor {
   // server's updates folder (which then replaces UpdateHost, trimmed, if it could be fetched);
   // when that fails too, at the deployment's fallback address (which replaces UpdateHost).
   // Online: the count, the online play status, the blink stopped. Offline: the offline play
-  // status, the blink running. Then offers the error report (CheckErrorLog). Each wait lets the
-  // window handle its events, so the other timers keep firing.
+  // status, the blink running, the recheck timer started. Then offers the error report
+  // (CheckErrorLog). Each wait lets the window handle its events, so the other timers keep
+  // firing.
   void Check();
+  // Asks again as Check does, from the address the first attempt of Check used and in the same
+  // order, with the blink left running; online, as Check shows it, else the recheck timer
+  // started again. No error report is offered.
+  void RecheckTick();
   // Shows the offline label if it is hidden, hides it if it is shown; nothing once the blink
   // has stopped.
   void BlinkTick();
@@ -51,15 +59,21 @@ class GameServerMonitor {
   const std::string& PlayersText() const { return m_playersText; }
 
  private:
-  bool Attempt();
-  bool AttemptAtPublishedAddress();
-  bool AttemptAtFallbackAddress();
+  // The three attempts, then the online or the offline state. The first check restarts the
+  // blink before each attempt.
+  void Ask(bool restartBlink);
+  bool Attempt(bool restartBlink);
+  bool AttemptAtPublishedAddress(bool restartBlink);
+  bool AttemptAtFallbackAddress(bool restartBlink);
+  void ShowOffline();
   void ShowOnline();
   void SetOfflineLabel(bool visible);
   void SetBlink(bool running);
 
   Launcher& m_launcher;
   ServerStatusLabels& m_labels;
+  // Where the first attempt of every check asks.
+  std::string m_firstHost;
   bool m_offlineLabelVisible = false;
   bool m_blinkRunning = true;
   std::string m_playersText;

@@ -26,7 +26,8 @@ Launcher::Launcher(LauncherState& state, LauncherView& view)
       gameStarter(LaunchGame),
       m_state(state),
       m_view(view),
-      m_display(view, view),
+      m_guard(view, state.Closing),
+      m_display(view, m_guard),
       m_paths(state.ProgramDir, state.ShortName),
       m_workers{state.UpdateHost, state.UpdatePort},
       m_settings(m_paths.SettingsFile()) {

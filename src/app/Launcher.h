@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "app/ClosingGuard.h"
 #include "app/DownloadDisplay.h"
 #include "app/JavaVersion.h"
 #include "app/LauncherView.h"
@@ -38,13 +39,19 @@ class Launcher {
 
   LauncherState& State() { return m_state; }
   const LauncherState& State() const { return m_state; }
-  // The view's parts, each for the code that uses only it.
+  // The view's parts, each for the code that uses only it. Waits, message boxes and dialogs
+  // end with LauncherClosing once the launcher has been asked to close (ClosingGuard).
   DownloadDisplay& Display() { return m_display; }
   const DownloadDisplay& Display() const { return m_display; }
-  EventPump& Pump() { return m_view; }
-  MessageBoxes& Messages() { return m_view; }
-  LauncherDialogs& Dialogs() { return m_view; }
+  EventPump& Pump() { return m_guard; }
+  MessageBoxes& Messages() { return m_guard; }
+  LauncherDialogs& Dialogs() { return m_guard; }
   MainWindow& Window() { return m_view; }
+
+  // Asks the launcher to close, as the window's close box, a signal or Exit does: the running
+  // exchange and any command it waits for stop (the command is killed before this returns), and
+  // the handler that waits unwinds with LauncherClosing without starting anything more.
+  void RequestClose() { m_state.Closing.request_stop(); }
   // Offline until the game-server monitor finds the server.
   PlayStatus& Play() { return m_playStatus; }
   Settings& GetSettings() { return m_settings; }
@@ -66,6 +73,7 @@ class Launcher {
 
   LauncherState& m_state;
   LauncherView& m_view;
+  ClosingGuard m_guard;
   DownloadDisplay m_display;
   PlayStatus m_playStatus = PlayStatus::Offline();
   ProgramPaths m_paths;

@@ -15,6 +15,9 @@ class ServerStatusLabels {
   // Starts or stops the 500 ms timer whose ticks call GameServerMonitor::BlinkTick; a start
   // begins a full interval.
   virtual void SetBlinkTimerEnabled(bool enabled) = 0;
+  // Starts the one-shot timer whose tick, kRecheckInterval later, calls
+  // GameServerMonitor::RecheckTick.
+  virtual void StartRecheckTimer() = 0;
   // Shows "People Online " and the count beside it.
   virtual void ShowPlayersOnline(const std::string& count) = 0;
 };

@@ -1,7 +1,9 @@
 #include "ui/TfrmMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
@@ -54,12 +56,18 @@ TfrmMain::TfrmMain(const std::filesystem::path& programDir, Seams seams)
   m_tmrGameServerOffline.setInterval(kBlinkInterval);
   m_tmrGaverServerOfflineTooLong.setSingleShot(true);
   m_tmrGaverServerOfflineTooLong.setInterval(kOfflineTooLong);
+  m_tmrRecheckGameServer.setParent(this);
+  m_tmrRecheckGameServer.setObjectName("tmrRecheckGameServer");
+  m_tmrRecheckGameServer.setSingleShot(true);
+  m_tmrRecheckGameServer.setInterval(kRecheckInterval);
   connect(&m_timer, &QTimer::timeout, this, &TfrmMain::TimerTimer);
   connect(&m_tmrPingGameServerOnline, &QTimer::timeout, this,
           &TfrmMain::TmrPingGameServerOnlineTimer);
   connect(&m_tmrGameServerOffline, &QTimer::timeout, this, [this] { m_monitor->BlinkTick(); });
   connect(&m_tmrGaverServerOfflineTooLong, &QTimer::timeout, this,
           [this] { RunHandler([this] { m_monitor->OfflineTooLongTick(); }); });
+  connect(&m_tmrRecheckGameServer, &QTimer::timeout, this,
+          [this] { RunHandler([this] { m_monitor->RecheckTick(); }); });
 }
 
 TfrmMain::~TfrmMain() {
@@ -158,6 +166,10 @@ void TfrmMain::WaitUntilDone(std::chrono::milliseconds limit, DoneSignal& done) 
   const DoneSignal::Wake wake(
       done, [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
   loop.exec();
+}
+
+std::stop_token TfrmMain::Closing() const {
+  return m_launcher != nullptr ? m_launcher->State().Closing.get_token() : std::stop_token();
 }
 
 void TfrmMain::ShowMessage(const std::string& text) {
@@ -267,8 +279,11 @@ void TfrmMain::ShowPlayersOnline(const std::string& count) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   if (m_handlersRunning > 0) {
-    m_closePending = true;
     event->ignore();
+    m_closePending = true;
+    if (m_launcher != nullptr) m_launcher->RequestClose();
+    RejectOpenDialogs();
+    hide();
     return;
   }
   event->accept();
@@ -277,6 +292,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   m_tmrPingGameServerOnline.stop();
   m_tmrGameServerOffline.stop();
   m_tmrGaverServerOfflineTooLong.stop();
+  m_tmrRecheckGameServer.stop();
   emit Closed();
 }
 
@@ -286,10 +302,19 @@ void TfrmMain::RunHandler(const std::function<void()>& handler) {
   ++m_handlersRunning;
   try {
     handler();
+  } catch (const LauncherClosing&) {
+    // The close that ended it follows below, once no handler runs.
   } catch (const std::exception& error) {
     ShowMessage(error.what());
   }
   if (--m_handlersRunning == 0 && m_closePending) close();
+}
+
+void TfrmMain::RejectOpenDialogs() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(window);
+    if (dialog != nullptr && dialog->isVisible()) dialog->reject();
+  }
 }
 
 void TfrmMain::TimerTimer() {

@@ -79,6 +79,8 @@ class TfrmMain final : public QWidget,
   void Sleep(std::chrono::milliseconds duration) override { m_seams.clock.Sleep(duration); }
   // A nested event loop, ended by a timer or by a queued call from the worker's thread.
   void WaitUntilDone(std::chrono::milliseconds limit, DoneSignal& done) override;
+  // The attached launcher's.
+  std::stop_token Closing() const override;
 
   // MessageBoxes
   void ShowMessage(const std::string& text) override;
@@ -109,6 +111,7 @@ class TfrmMain final : public QWidget,
   // ServerStatusLabels
   void SetOfflineLabelVisible(bool visible) override;
   void SetBlinkTimerEnabled(bool enabled) override;
+  void StartRecheckTimer() override { m_tmrRecheckGameServer.start(); }
   void ShowPlayersOnline(const std::string& count) override;
 
   // ButtonTargets
@@ -138,8 +141,11 @@ class TfrmMain final : public QWidget,
   void LblForgotClick();
 
   // Runs one of the launcher's handlers that process events while they wait: a close asked
-  // for meanwhile waits until the handler is done, and Play Game is not taken twice.
+  // for meanwhile asks the launcher to close, which ends the handler, and the window closes
+  // once it has returned; Play Game is not taken twice.
   void RunHandler(const std::function<void()>& handler);
+  // The dialogs and message boxes open over the window close as their close box would.
+  static void RejectOpenDialogs();
   void TimerTimer();
   void TmrPingGameServerOnlineTimer();
 
@@ -160,6 +166,8 @@ class TfrmMain final : public QWidget,
   QTimer m_tmrPingGameServerOnline;
   QTimer m_tmrGameServerOffline;
   QTimer m_tmrGaverServerOfflineTooLong;
+  // A child of the window, found by its name "tmrRecheckGameServer".
+  QTimer m_tmrRecheckGameServer;
   ClickSound m_mpClick;
 };
 

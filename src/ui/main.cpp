@@ -40,13 +40,14 @@ int Run(const std::filesystem::path& programDir) {
   TfrmMain& main = windows.Main();
   if (ExitAfterFirstFrameRequested()) new FirstFrameExit(main, [] { ExitNow(EXIT_SUCCESS); });
 
-  // Asked to end (a session's logout, Ctrl-C on a terminal): close the window the usual way.
+  // Asked to end (a session's logout, Ctrl-C on a terminal): close the window as its close box
+  // does, which also stops what the launcher is busy with.
   std::unique_ptr<QSocketNotifier> termination;
   if (const int fd = TerminationRequestFd(); fd >= 0) {
     termination = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     QObject::connect(termination.get(), &QSocketNotifier::activated, &main, [&] {
       termination->setEnabled(false);
-      main.CloseMainWindow();
+      main.close();
     });
   }
 

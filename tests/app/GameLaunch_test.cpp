@@ -118,37 +118,68 @@ TEST_F(NoJavaTest, WithoutAnInstallerOffersTheVendorsPage) {
              "OpenDocument(https://java.example/)", "SetPlayGameEnabled(true)"}));
 }
 
-// A Java runtime that names a good version and then never ends, and starts a program that never
-// ends either: the window handles its events meanwhile, and at the time limit both are gone and
-// the runtime counts as one whose version cannot be read. No game is started.
-TEST(HungJavaTest, IsStoppedAtTheTimeLimitAndTreatedAsUnreadable) {
+// A Java runtime on PATH that names a good version and then never ends, and starts a program
+// that never ends either; both write their process ids to "starts" first.
+class HungJava : public testing::Test {
+ protected:
+  HungJava() {
+    test::WriteScript(bin / "java",
+                      "echo 'java version \"1.8.0\"' >&2\n"
+                      "/bin/sleep 100000 &\n"
+                      "echo $$ $! >> \"${0%/*}/starts\"\n"
+                      "wait\n");
+  }
+
+  // Once the runtime has started: the ids of both, in shell and sleeper.
+  bool Started() {
+    std::ifstream started(bin / "starts");
+    if (shell == 0) started >> shell >> sleeper;
+    return sleeper != 0;
+  }
+
   test::TempDir bin;
-  const std::filesystem::path starts = bin / "starts";
-  test::WriteScript(bin / "java",
-                    "echo 'java version \"1.8.0\"' >&2\n"
-                    "/bin/sleep 100000 &\n"
-                    "echo $$ $! >> \"${0%/*}/starts\"\n"
-                    "wait\n");
-  const test::ScopedPath path(bin.path().string());
+  const test::ScopedPath path{bin.path().string()};
   test::ProgramDirFixture program;
   Launcher& launcher = program.Start();
-  launcher.javaVersionTimeLimit = std::chrono::milliseconds(300);
   int shell = 0;
   int sleeper = 0;
-  program.view.onPendingEvents = [&] {
-    std::ifstream started(starts);
-    if (shell == 0) started >> shell >> sleeper;
-  };
+};
+
+// The window handles its events meanwhile, and at the time limit both are gone and the runtime
+// counts as one whose version cannot be read. No game is started.
+TEST_F(HungJava, IsStoppedAtTheTimeLimitAndTreatedAsUnreadable) {
+  launcher.javaVersionTimeLimit = std::chrono::milliseconds(300);
+  program.view.onPendingEvents = [this] { Started(); };
 
   EXPECT_FALSE(LaunchGame(launcher));
 
   ASSERT_NE(sleeper, 0) << "the runtime never ran while the window handled its events";
-  EXPECT_EQ(ReadFile(starts), std::to_string(shell) + " " + std::to_string(sleeper) + "\n");
+  EXPECT_EQ(ReadFile(bin / "starts"), std::to_string(shell) + " " + std::to_string(sleeper) + "\n");
   EXPECT_FALSE(test::ProcessRunning(shell));
   EXPECT_TRUE(test::ProcessEnds(sleeper));
   EXPECT_EQ(program.view.calls,
             (Calls{"AskYesNo(" + kJavaQuestion + ") -> No", "SetPlayGameEnabled(true)"}));
   EXPECT_EQ(program.Setting("JAVA_VERSION", "VERSION"), "java version \"1.8.0\" <BR>");
+  EXPECT_EQ(program.Setting("CONFIG", "MEMORY"), "<absent>");
+}
+
+// Asked to close (the close box, a signal, Exit) during the check, long before its time limit:
+// the runtime and what it started are killed before the request returns, and nothing follows,
+// neither the offer of a Java installation nor the game.
+TEST_F(HungJava, AskedToCloseTheRuntimeAndWhatItStartedEndAtOnce) {
+  launcher.javaVersionTimeLimit = std::chrono::hours(1);
+  bool shellEnded = false;
+  program.view.onPendingEvents = [this, &shellEnded] {
+    if (!Started() || launcher.State().Closing.stop_requested()) return;
+    launcher.RequestClose();
+    shellEnded = test::ProcessEnds(shell);
+  };
+
+  EXPECT_THROW(LaunchGame(launcher), LauncherClosing);
+
+  EXPECT_TRUE(shellEnded);
+  EXPECT_TRUE(test::ProcessEnds(sleeper));
+  EXPECT_EQ(program.view.calls, Calls{});
   EXPECT_EQ(program.Setting("CONFIG", "MEMORY"), "<absent>");
 }
 

@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/LauncherFixture.h"
 #include "core/Signature.h"
 #include "server/ReferenceServer.h"
+#include "support/FreePort.h"
 
 namespace vrh {
 namespace {
@@ -24,6 +27,7 @@ class FakeLabels final : public ServerStatusLabels {
   void SetBlinkTimerEnabled(bool enabled) override {
     calls.push_back(enabled ? "blink on" : "blink off");
   }
+  void StartRecheckTimer() override { calls.push_back("recheck timer started"); }
   void ShowPlayersOnline(const std::string& count) override { calls.push_back("players " + count); }
 
   std::vector<std::string> calls;
@@ -64,6 +68,15 @@ class MonitorRig {
   std::vector<std::string> WebRequests() {
     const std::lock_guard lock(m_mutex);
     return m_webRequests;
+  }
+  // How many web requests were logged, once there are count (the server logs a request after it
+  // has answered it, so the launcher may have gone on already) or a few seconds have passed.
+  size_t WebRequestCount(size_t count) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (WebRequests().size() < count && std::chrono::steady_clock::now() < bound) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return WebRequests().size();
   }
   const LauncherState& State() const { return program->state; }
   const PlayStatus& Play() { return program->launcher->Play(); }
@@ -171,6 +184,40 @@ TEST(GameServerMonitorTest, AllThreeFailingLeavesTheLauncherOfflineAndBlinking) 
   rig.monitor->BlinkTick();
   EXPECT_FALSE(rig.monitor->OfflineLabelVisible());
   EXPECT_EQ(rig.labels.calls, (std::vector<std::string>{"offline shown", "offline hidden"}));
+}
+
+// Started while the game server is down (nothing listens on its port), the launcher asks again
+// at each tick of the recheck timer: from the first address, then the published one fetched
+// afresh, then the fallback, with the blink left running and no second error report; once the
+// server is up, the first address answers and the launcher is online.
+TEST(GameServerMonitorTest, AnOfflineServerIsAskedAgainInTheSameOrderUntilItAnswers) {
+  MonitorRig rig("127.0.0.1");
+  test::ProgramDirFixture& program = *rig.program;
+  const int gamePort = program.state.deployment.gamePort;
+  program.state.deployment.gamePort = test::FreePort();
+  test::WriteFile(program.dir / "Log" / "betaErrorLog.out", std::string(100, 'x'));
+  rig.monitor->Check();
+  EXPECT_FALSE(rig.Play().IsOnline());
+  EXPECT_EQ(rig.labels.calls.back(), "recheck timer started");
+  EXPECT_EQ(program.view.calls, std::vector<std::string>{"ShowErrorReport"});
+  EXPECT_EQ(rig.WebRequestCount(1), 1u);
+
+  rig.labels.calls.clear();
+  rig.monitor->RecheckTick();
+  EXPECT_FALSE(rig.Play().IsOnline());
+  EXPECT_TRUE(rig.monitor->BlinkRunning());
+  EXPECT_EQ(rig.State().UpdateHost, kFallbackHost);
+  EXPECT_EQ(rig.WebRequestCount(2), 2u);
+  EXPECT_EQ(rig.labels.calls, std::vector<std::string>{"recheck timer started"});
+
+  program.state.deployment.gamePort = gamePort;
+  rig.labels.calls.clear();
+  rig.monitor->RecheckTick();
+  ExpectOnline(rig, "7");
+  EXPECT_EQ(rig.State().UpdateHost, "127.0.0.1");
+  EXPECT_EQ(rig.labels.calls,
+            (std::vector<std::string>{"players 7", "blink off", "offline hidden"}));
+  EXPECT_EQ(program.view.calls, std::vector<std::string>{"ShowErrorReport"});
 }
 
 TEST(GameServerMonitorTest, CountsBelowFiveAreRaisedByOne) {

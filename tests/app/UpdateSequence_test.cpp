@@ -464,6 +464,56 @@ TEST(UpdateSequenceTest, EachRunStartsWithoutAnError) {
   EXPECT_EQ(launcher.State().ErrorStatus, ErrorStatus::esCouldNotPingAutoUpdateServer);
 }
 
+// Asked to close while the web server holds the data patch's request: the transfer stops, the
+// sequence ends with LauncherClosing at once, and the installation is as before: no patch, no
+// staging directory, no failure recorded, the update server never asked for the package, no game.
+TEST(UpdateSequenceTest, AskedToCloseDuringADownloadItStopsAndLeavesTheInstallationAsItWas) {
+  std::atomic<bool> requested = false;
+  test::ScriptedPeer web([&requested](test::PeerConnection& client) {
+    client.receiveHttpHead();
+    requested = true;
+    client.waitForClientClose();
+  });
+  Rig rig;
+  rig.PublishPatches(rig.updateRepo, 1, 1);
+  rig.configure = [&web](Deployment& deployment) {
+    deployment.webHost = "127.0.0.1:" + std::to_string(web.port());
+  };
+  Launcher& launcher = rig.Start(std::nullopt);
+  rig.program->view.onPendingEvents = [&] {
+    if (requested) launcher.RequestClose();
+  };
+
+  EXPECT_THROW(UpdateSequence(launcher).Run(), LauncherClosing);
+
+  Check(rig, {{"ShowPanel(1, " + kDataTitle + ", Web.Example)", "SetCurrentUpdate(1)"},
+              {{"AUI/NUM_FAILED_DOWNLOAD_NEW_FILES", "<absent>"},
+               {"AUI/CAN_DOWNLOAD_FILES", "<absent>"},
+               {"ERROR/LAST_ERROR_STATUS", "<absent>"}}});
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(rig.program->dir.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Log", "vrh.cfg", "vrh.dat", "vrhc.dat"}));
+}
+
+// The news question was up when the close came: whatever the answer, the game does not start.
+TEST(UpdateSequenceTest, AskedToCloseWhileTheNewsQuestionIsUpNothingStartsAfterIt) {
+  Rig rig;
+  rig.PublishPatches(rig.webRepo, 1, 1);
+  rig.PublishPatches(rig.updateRepo, 1, 1);
+  Launcher& launcher = rig.Start(std::nullopt);
+  rig.program->view.onCall = [&launcher](const std::string& call) {
+    if (call.starts_with(kNews)) launcher.RequestClose();
+  };
+
+  EXPECT_THROW(UpdateSequence(launcher).Run(), LauncherClosing);
+
+  EXPECT_EQ(rig.program->view.calls.back(), kNews + " -> No");
+  EXPECT_EQ(ReadFile(rig.program->dir / "data/patch1.txt"), "patch 1");
+}
+
 // The bytes of name's signature file by key.
 std::string Signature(const SecretKey& key, const std::string& name, const std::string& bytes) {
   SignedMessage message(name);

@@ -5,14 +5,19 @@
 
 #include <atomic>
 #include <climits>
+#include <fstream>
 #include <thread>
 
 #include "app/ClientCode.h"
 #include "app/DownloadDisplay.h"
+#include "app/GameLaunch.h"
 #include "app/Launcher.h"
 #include "app/SkinLayout.h"
 #include "core/LauncherState.h"
+#include "platform/TestPrograms.h"
 #include "server/ReferenceServer.h"
+#include "support/ChildProcess.h"
+#include "support/FreePort.h"
 #include "support/ScriptedPeer.h"
 #include "ui/LocalServer.h"
 #include "ui/WindowFixture.h"
@@ -312,31 +317,25 @@ TEST_F(SkinTest, LinksOpenTheWebServersPagesExitEndsAtOnce) {
 namespace vrh::ui {
 namespace {
 
-// A web server that holds each request until released, then answers 404, so the update
-// server serves the package instead.
+// A web server that takes each request and holds it unanswered until the client goes.
 class HeldWebServer {
  public:
   HeldWebServer()
       : m_peer([this](vrh::test::PeerConnection& connection) {
           connection.receiveHttpHead();
           m_requested = true;
-          connection.waitFor([this] { return m_released.load(); });
-          connection.send(
-              "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+          connection.waitForClientClose();
         }) {}
   uint16_t Port() const { return m_peer.port(); }
   bool Requested() const { return m_requested; }
-  void Release() { m_released = true; }
 
  private:
   std::atomic<bool> m_requested{false};
-  std::atomic<bool> m_released{false};
   vrh::test::ScriptedPeer m_peer;
 };
 
 // The whole window as a player drives it: the event loop, the game server's check, Play Game,
-// and a download during which the player clicks Play Game again, closes the window and clicks
-// Exit.
+// and a download during which the player clicks Play Game again and closes the window.
 class ReentryTest : public test::WindowFixture {
  protected:
   ReentryTest() {
@@ -355,17 +354,18 @@ class ReentryTest : public test::WindowFixture {
   Deployment deployment;
 };
 
-TEST_F(ReentryTest, InputDuringADownloadNeitherStartsASecondRunNorClosesTheWindowUnderIt) {
+// A close (the close box; SIGTERM and Ctrl-C close the window the same way) during the download
+// takes the window away at once and stops the download: the event loop ends without the patch
+// installed and without the game started, while the web server still holds the request.
+TEST_F(ReentryTest, ACloseDuringADownloadEndsTheLauncherAtOnceAndAReclickStartsNoSecondRun) {
   LauncherState state(dir.path(), deployment);
   Launcher launcher(state, window);
   int gameStarts = 0;
-  launcher.gameStarter = [&](Launcher& starting) {
+  launcher.gameStarter = [&](Launcher&) {
     ++gameStarts;
-    starting.Window().CloseMainWindow();
     return true;
   };
-  bool closedDuringDownload = false;
-  bool exitedAtOnce = false;
+  bool hiddenAtOnce = false;
   QTimer player;
   int step = 0;
   QObject::connect(&player, &QTimer::timeout, [&] {
@@ -376,10 +376,7 @@ TEST_F(ReentryTest, InputDuringADownloadNeitherStartsASecondRunNorClosesTheWindo
       ++step;
       Click("btnPlayGame");
       window.close();
-      closedDuringDownload = !window.isVisible();
-      Click("btnExit");
-      exitedAtOnce = exits == std::vector{0};
-      web.Release();
+      hiddenAtOnce = !window.isVisible();
     }
   });
   player.start(1);
@@ -387,14 +384,119 @@ TEST_F(ReentryTest, InputDuringADownloadNeitherStartsASecondRunNorClosesTheWindo
   window.RunEventLoop(launcher);
 
   EXPECT_EQ(step, 2);
+  EXPECT_TRUE(hiddenAtOnce);
   EXPECT_EQ(TextOf("lblPeopleOnline"), "12");
-  EXPECT_TRUE(Visible("lblPeopleOnlineDisp"));
-  EXPECT_FALSE(Visible("lblGameServerOffline"));
-  EXPECT_FALSE(closedDuringDownload);
-  EXPECT_TRUE(exitedAtOnce);
-  EXPECT_EQ(gameStarts, 1);
-  EXPECT_EQ(vrh::test::ReadFile(dir / "data/patch1.txt"), "patch 1");
+  EXPECT_EQ(gameStarts, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir / "data/patch1.txt"));
+  EXPECT_EQ(vrh::test::ReadFile(dir / "vrh.dat"), std::string(4, '\0'));
+  EXPECT_TRUE(exits.empty());
   EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace vrh::ui
+
+namespace vrh::ui {
+namespace {
+
+// A launcher's deployment whose game server and web server are on 127.0.0.1, neither up.
+class ServerCheckTest : public test::WindowFixture {
+ protected:
+  ServerCheckTest() {
+    deployment.webHost = "127.0.0.1:" + std::to_string(vrh::test::FreePort());
+    deployment.updateHost = "127.0.0.1";
+    deployment.fallbackAddress = "127.0.0.1";
+    deployment.gamePort = vrh::test::FreePort();
+  }
+
+  QTimer* RecheckTimer() { return window.findChild<QTimer*>("tmrRecheckGameServer"); }
+
+  Deployment deployment;
+};
+
+// The error report the first check offers is open when the window is closed: the report closes
+// with it and the launcher's event loop ends, not waiting for the player.
+TEST_F(ServerCheckTest, ACloseWhileADialogIsOpenClosesTheDialogAndEndsTheLauncher) {
+  vrh::test::WriteFile(dir / "Log" / "betaErrorLog.out", std::string(100, 'x'));
+  LauncherState state(dir.path(), deployment);
+  Launcher launcher(state, window);
+  bool dialogClosedByTheClose = false;
+  boxes.dialogAnswers.push_back([&](QDialog& report) {
+    QTimer::singleShot(0, &window, [&] { window.close(); });
+    // Only if the close left the report open: as the player would, later.
+    QTimer::singleShot(vrh::test::ChildProcess::kGuard, &report, [&report] { report.reject(); });
+    const int result = report.exec();
+    dialogClosedByTheClose = !window.isVisible() && !report.isVisible();
+    return result;
+  });
+
+  window.RunEventLoop(launcher);
+
+  EXPECT_EQ(boxes.dialogs, std::vector<std::string>{"TfrmSendErrorReport"});
+  EXPECT_TRUE(dialogClosedByTheClose);
+  EXPECT_FALSE(window.isVisible());
+}
+
+// Started while the game server is down, the window asks again when its recheck timer fires
+// (made to fire at once here); once the server answers, the players are shown, the blink stops
+// and Play Game acts.
+TEST_F(ServerCheckTest, AGameServerThatComesUpIsFoundByTheRecheckAndPlayGameActs) {
+  vrh::test::TempDir repo;
+  server::ReferenceServer server{test::LocalServerOptions(repo.path(), 12)};
+  server.Start();
+  LauncherState state(dir.path(), deployment);
+  Launcher launcher(state, window);
+  bool offlineFirst = false;
+  QObject::connect(&window, &TfrmMain::ServerCheckDone, [&] {
+    offlineFirst = !launcher.Play().IsOnline() && RecheckTimer()->isActive();
+    EXPECT_EQ(RecheckTimer()->interval(), kRecheckInterval.count());
+    state.deployment.gamePort = server.GamePort();
+    RecheckTimer()->start(0);
+  });
+  QTimer player;
+  QObject::connect(&player, &QTimer::timeout, [&] {
+    if (Child("lblPeopleOnline")->isHidden()) return;
+    Click("btnPlayGame");
+    window.close();
+  });
+  player.start(1);
+
+  window.RunEventLoop(launcher);
+
+  EXPECT_TRUE(offlineFirst);
+  EXPECT_EQ(TextOf("lblPeopleOnline"), "12");
+  EXPECT_FALSE(Visible("lblGameServerOffline"));
+  EXPECT_FALSE(Child("btnPlayGame")->isEnabled());
+}
+
+// Exit during the Java check: the runtime and what it started end before the launcher does.
+TEST_F(ServerCheckTest, ExitDuringTheJavaCheckEndsTheRuntimeFirst) {
+  vrh::test::TempDir bin;
+  vrh::test::WriteScript(bin / "java",
+                         "/bin/sleep 100000 &\n"
+                         "echo $$ $! > \"${0%/*}/starts\"\n"
+                         "wait\n");
+  const vrh::test::ScopedPath path(bin.path().string());
+  LauncherState state(dir.path(), deployment);
+  Launcher launcher(state, window);
+  window.Attach(launcher);
+  launcher.javaVersionTimeLimit = vrh::test::ChildProcess::kGuard;
+  int shell = 0;
+  int sleeper = 0;
+  QTimer player;
+  QObject::connect(&player, &QTimer::timeout, [&] {
+    std::ifstream(bin / "starts") >> shell >> sleeper;
+    if (sleeper == 0 || !exits.empty()) return;
+    Click("btnExit");
+  });
+  player.start(1);
+
+  EXPECT_THROW(LaunchGame(launcher), LauncherClosing);
+
+  EXPECT_EQ(exits, std::vector{0});
+  EXPECT_TRUE(vrh::test::ProcessEnds(shell));
+  EXPECT_TRUE(vrh::test::ProcessEnds(sleeper));
+  EXPECT_TRUE(boxes.shown.empty());
 }
 
 }  // namespace

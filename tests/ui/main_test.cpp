@@ -102,6 +102,30 @@ TEST(VrhExeTest, ItsStartLoadsNoLibraryOfThePagesTheSoundOrTheDownloads) {
   }
 }
 
+// SIGTERM while the launcher waits for a game server that took the ping and never answers: the
+// launcher ends at once (it would otherwise wait out the reply's time-out of a minute and two
+// more attempts, longer than a child is given) and the connection is closed.
+TEST(VrhExeTest, SigtermDuringAWaitForASilentGameServerEndsTheLauncherAtOnce) {
+  std::atomic<bool> pinged = false;
+  std::atomic<bool> hungUp = false;
+  test::ScriptedPeer silent([&](test::PeerConnection& connection) {
+    pinged = true;
+    connection.waitForClientClose();
+    hungUp = true;
+  });
+  const InstalledLauncher launcher(
+      "WEB_HOST=127.0.0.1:1\r\nUPDATE_HOST=127.0.0.1\r\nUPDATE_PORT=1\r\n"
+      "GAME_PORT=" +
+      std::to_string(silent.port()) + "\r\n");
+
+  test::ChildProcess child = launcher.Start();
+  ASSERT_TRUE(Eventually([&] { return pinged.load(); }));
+  child.signal(SIGTERM);
+
+  EXPECT_EQ(child.wait(), 0);
+  EXPECT_TRUE(Eventually([&] { return hungUp.load(); }));
+}
+
 TEST(VrhExeTest, AShortDataVersionFileEndsTheStartUpWithoutAWindow) {
   const InstalledLauncher launcher("GAME_PORT=1\r\n");
   test::WriteFile(launcher / "vrh.dat", std::string(2, '\x05'));
