@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "platform/TestPrograms.h"
@@ -12,15 +15,13 @@ using test::BlockedChild;
 using test::Fifo;
 using test::TempDir;
 
-constexpr auto kOldBody = "echo old launcher\n";
-
 // A program directory with the patch swapper in it, the old launcher and the downloaded one.
 // The new launcher, when started, reports its working directory into a fifo.
 class UpdateVrhPatchTest : public testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::copy_file(VRH_PATCHSWAP_EXE, swapper);
-    test::WriteScript(dir / "vrh.exe", kOldBody);
+    test::WriteScript(dir / "vrh.exe", oldBody);
     // Downloaded files carry no execute permission.
     test::WriteFile(dir / "vrh", newContent);
   }
@@ -31,21 +32,34 @@ class UpdateVrhPatchTest : public testing::Test {
   }
 
   void ExpectUntouched() {
-    EXPECT_EQ(test::ReadFile(dir / "vrh.exe"), std::string("#!/bin/sh\n") + kOldBody);
+    EXPECT_EQ(test::ReadFile(dir / "vrh.exe"), "#!/bin/sh\n" + oldBody);
     EXPECT_EQ(test::ReadFile(dir / "vrh"), newContent);
     EXPECT_FALSE(std::filesystem::exists(dir / "VRH.exe"));
   }
 
-  void ExpectSwappedAndRestarted() {
-    EXPECT_FALSE(std::filesystem::exists(dir / "vrh.exe"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "vrh"));
-    EXPECT_EQ(test::ReadFile(dir / "VRH.exe"), newContent);
+  // The new launcher has the old one's name, in the old one's spelling, and runs.
+  void ExpectSwappedAndRestarted(const std::string& launcherName = "vrh.exe") {
+    std::vector<std::string> expected = {"UpdateVrhPatch.exe", launcherName, "restarted"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Names(), expected);
+    EXPECT_EQ(test::ReadFile(dir / launcherName), newContent);
     EXPECT_EQ(restarted.ReadAll(), std::filesystem::canonical(dir.path()).string() + "\n");
   }
 
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   TempDir dir;
+  TempDir scratch;  // outside the program directory
   std::filesystem::path swapper = dir / "UpdateVrhPatch.exe";
   Fifo restarted{dir / "restarted"};
+  std::string oldBody = "echo old > '" + restarted.path().string() + "'\n";
   std::string newContent = "#!/bin/sh\npwd > '" + restarted.path().string() + "'\n";
 };
 
@@ -64,7 +78,7 @@ TEST_F(UpdateVrhPatchTest, TouchesNothingUntilTheLauncherHasEndedThenSwapsAndRes
   BlockedChild launcher;
   ASSERT_GT(launcher.pid(), 0);
   const pid_t pid = test::StartChild({swapper.string(), std::to_string(launcher.pid()), "vrh"},
-                                     dir.path(), dir / "output");
+                                     dir.path(), scratch / "output");
   ASSERT_GT(pid, 0);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!IsWatchingAProcess(pid)) {
@@ -78,19 +92,64 @@ TEST_F(UpdateVrhPatchTest, TouchesNothingUntilTheLauncherHasEndedThenSwapsAndRes
 }
 
 TEST_F(UpdateVrhPatchTest, SwapsAtOnceWhenThereIsNoProcessToWaitFor) {
-  const pid_t ended = test::StartChild({"true"}, dir.path(), dir / "output");
+  const pid_t ended = test::StartChild({"true"}, dir.path(), scratch / "output");
   ASSERT_EQ(test::WaitForChild(ended), 0);
   EXPECT_EQ(Run({std::to_string(ended), "vrh"}).exitStatus, 0);
   ExpectSwappedAndRestarted();
 }
 
 TEST_F(UpdateVrhPatchTest, FindsTheOldLauncherAndTheDownloadWithoutRegardToCase) {
-  // After one self-update the launcher is VRH.exe; the next download may be spelt otherwise.
+  // An installation may spell its launcher otherwise; the download may be spelt otherwise too.
   std::filesystem::rename(dir / "vrh.exe", dir / "VRH.exe");
   std::filesystem::rename(dir / "vrh", dir / "Vrh");
   EXPECT_EQ(Run({"0", "vrh"}).exitStatus, 0);
-  EXPECT_FALSE(std::filesystem::exists(dir / "Vrh"));
-  ExpectSwappedAndRestarted();
+  ExpectSwappedAndRestarted("VRH.exe");
+}
+
+TEST_F(UpdateVrhPatchTest, WithoutAnInstalledLauncherTheNewOneIsNamedInCapitals) {
+  std::filesystem::remove(dir / "vrh.exe");
+  EXPECT_EQ(Run({"0", "vrh"}).exitStatus, 0);
+  ExpectSwappedAndRestarted("VRH.exe");
+}
+
+// A new file that cannot take the old launcher's place leaves it as it was; the player is told,
+// and the old launcher is started again.
+TEST_F(UpdateVrhPatchTest, AMissingOrUnreadableDownloadLeavesTheOldLauncher) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [&] { std::filesystem::remove(dir / "vrh"); },
+       "The launcher was not updated: vrh is missing.\n"},
+      {"a directory",
+       [&] {
+         std::filesystem::remove(dir / "vrh");
+         std::filesystem::create_directory(dir / "vrh");
+       },
+       "The launcher was not updated: vrh is not a file.\n"},
+      {"empty", [&] { test::WriteFile(dir / "vrh", ""); },
+       "The launcher was not updated: vrh cannot be read or is empty.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.prepare();
+    const std::vector<std::string> before = Names();
+    const std::string download =
+        std::filesystem::is_regular_file(dir / "vrh") ? test::ReadFile(dir / "vrh") : "";
+    const test::ChildResult result = Run({"0", "vrh"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.output, c.message);
+    EXPECT_EQ(restarted.ReadAll(), "old\n");
+    EXPECT_EQ(test::ReadFile(dir / "vrh.exe"), "#!/bin/sh\n" + oldBody);
+    EXPECT_EQ(Names(), before);
+    if (std::filesystem::is_regular_file(dir / "vrh")) {
+      EXPECT_EQ(test::ReadFile(dir / "vrh"), download);
+    }
+    std::filesystem::remove_all(dir / "vrh");
+    test::WriteFile(dir / "vrh", newContent);
+  }
 }
 
 TEST_F(UpdateVrhPatchTest, AnyOtherNumberOfArgumentsEndsAtOnce) {
