@@ -9,6 +9,7 @@
 
 #include "core/Errors.h"
 #include "core/FileNames.h"
+#include "core/LauncherFiles.h"
 #include "core/PackedTree.h"
 #include "files/PackageNames.h"
 
@@ -71,21 +72,35 @@ bool EqualsUpper(std::string_view text, std::string_view upper) {
          });
 }
 
-// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name a device on Windows whatever follows the first
-// dot, and whatever letter case they are in.
+// The last character of a port's device name: a digit, or a superscript one, two or three
+// in the packages' code page (1252), which Windows takes as the same port.
+bool IsPortNumber(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return (c >= '0' && c <= '9') || byte == 0xb9 || byte == 0xb2 || byte == 0xb3;
+}
+
+// CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-9 and LPT0-9 (with superscript 1-3 too) name a
+// device on Windows whatever follows the first dot, and whatever letter case they are in.
 bool IsDeviceName(std::string_view part) {
   // Most parts are told apart by their first letter alone.
   const char first = static_cast<char>(part.front() | 0x20);
   if (first != 'a' && first != 'c' && first != 'l' && first != 'n' && first != 'p') return false;
   std::string_view stem = part.substr(0, part.find('.'));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-  if (stem.size() == 3) {
-    return EqualsUpper(stem, "CON") || EqualsUpper(stem, "PRN") || EqualsUpper(stem, "AUX") ||
-           EqualsUpper(stem, "NUL");
+  switch (stem.size()) {
+    case 3:
+      return EqualsUpper(stem, "CON") || EqualsUpper(stem, "PRN") || EqualsUpper(stem, "AUX") ||
+             EqualsUpper(stem, "NUL");
+    case 4:
+      return (EqualsUpper(stem.substr(0, 3), "COM") || EqualsUpper(stem.substr(0, 3), "LPT")) &&
+             IsPortNumber(stem[3]);
+    case 6:
+      return EqualsUpper(stem, "CONIN$");
+    case 7:
+      return EqualsUpper(stem, "CONOUT$");
+    default:
+      return false;
   }
-  return stem.size() == 4 &&
-         (EqualsUpper(stem.substr(0, 3), "COM") || EqualsUpper(stem.substr(0, 3), "LPT")) &&
-         stem[3] >= '1' && stem[3] <= '9';
 }
 
 [[noreturn]] void Refuse(std::string_view name, const char* why) {
@@ -96,6 +111,21 @@ void CheckPart(std::string_view name, std::string_view part) {
   if (part == "..") Refuse(name, "\"..\"");
   if (part.back() == '.' || part.back() == ' ') Refuse(name, "a trailing dot or blank");
   if (IsDeviceName(part)) Refuse(name, "a device name");
+}
+
+// A package never writes what only the launcher writes (see launcher_files): the launcher would
+// take it for its own state, or remove it as a leftover of an interrupted update.
+void CheckNotTheLaunchers(std::string_view name) {
+  size_t depth = 0;
+  ForEachPart(
+      name,
+      [name, &depth](std::string_view part) {
+        if (const auto what = launcher_files::OnlyTheLauncherWrites(part, ++depth)) {
+          throw UnsafePathError("package path names " + std::string(*what) +
+                                ", which only the launcher writes: " + EscapeControls(name));
+        }
+      },
+      [] {});  // checked before: no refused byte is left
 }
 
 }  // namespace
@@ -136,6 +166,7 @@ std::string PackagePath::CheckJoined(std::initializer_list<std::string_view> nam
   }
   // Checked names can still meet at a seam: "." + ".\" is "..\".
   CheckName(joined);
+  CheckNotTheLaunchers(joined);
   return joined;
 }
 

@@ -26,12 +26,16 @@ class PackagePath {
   // UnsafePathError unless name is relative (no leading separator or drive letter), has no ".."
   // part, stays within packed_tree::kMaxDepth parts and kMaxPathLength bytes, and every part is
   // a name Windows accepts: no control character, none of <>:"|?*, no trailing dot or blank,
-  // no device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with or without an extension).
+  // no device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0-COM9, LPT0-LPT9, COM and LPT
+  // with a superscript 1, 2 or 3 of code page 1252, with or without an extension).
   // The installations this feeds are Windows ones too, so a name that could not exist there
   // never reaches the disk here either.
   static void CheckName(std::string_view name);
 
-  // The concatenated names, once each name and their concatenation passed CheckName.
+  // The concatenated names, once each name and their concatenation passed CheckName and the
+  // concatenation, a path below the program directory, names nothing that only the launcher
+  // writes (launcher_files::OnlyTheLauncherWrites: its settings and version files, the
+  // installed client code, the names of an update in progress); UnsafePathError otherwise.
   static std::string CheckJoined(std::initializer_list<std::string_view> names);
 
   // The real path of the concatenated names, checked with CheckJoined first, so nothing is

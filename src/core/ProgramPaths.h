@@ -11,7 +11,10 @@ namespace vrh {
 // version file; a file that does not exist yet gets the spelling given here.
 class ProgramPaths {
  public:
-  explicit ProgramPaths(std::filesystem::path programDir, std::string shortName = "vrh");
+  static constexpr std::string_view kDefaultShortName = "vrh";
+
+  explicit ProgramPaths(std::filesystem::path programDir,
+                        std::string shortName = std::string(kDefaultShortName));
 
   const std::filesystem::path& Dir() const { return m_dir; }
   const std::string& ShortName() const { return m_shortName; }

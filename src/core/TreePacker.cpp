@@ -11,6 +11,7 @@
 #include "core/Errors.h"
 #include "core/FileNames.h"
 #include "core/FileSource.h"
+#include "core/LauncherFiles.h"
 #include "core/PackagePath.h"
 #include "core/PackedTree.h"
 #include "files/PackageNames.h"
@@ -77,6 +78,22 @@ Entries ListEntries(const std::filesystem::path& dir) {
 
 }  // namespace
 
+void TreePacker::CheckPlace(const std::string& record, const std::string& name,
+                            const std::filesystem::path& path) {
+  try {
+    PackagePath::CheckJoined({m_root, record, name});
+  } catch (const UnsafePathError& error) {
+    Refuse(std::string("no launcher would unpack it: ") + error.what(), path);
+  }
+  // A root of "" or ".\" unpacks into the program directory itself (CheckName refused "..").
+  const bool programDir = m_root.find_first_not_of(".\\/") == std::string::npos;
+  if (programDir && record.empty()) {
+    if (const auto why = launcher_files::ArrivesByItsOwnPath(name)) {
+      m_warnings.push_back(path.string() + ": " + std::string(*why));
+    }
+  }
+}
+
 void TreePacker::Pack(const std::filesystem::path& dir, std::string_view root) {
   if (!root.empty() && root.back() != packed_tree::kSeparator) {
     Refuse("the root must be empty or end with '\\'", std::string(root));
@@ -86,12 +103,16 @@ void TreePacker::Pack(const std::filesystem::path& dir, std::string_view root) {
   } catch (const UnsafePathError&) {
     Refuse("the root must be a relative path", std::string(root));
   }
+  m_root = root;
   m_out.WriteString(root);
   PackRecord(dir, "");
 }
 
 void TreePacker::PackRecord(const std::filesystem::path& dir, const std::string& name) {
   const Entries entries = ListEntries(dir);
+  for (const std::vector<Entry>* kind : {&entries.directories, &entries.files}) {
+    for (const Entry& entry : *kind) CheckPlace(name, entry.name, entry.path);
+  }
   m_out.WriteString(name);
   m_out.WriteInt(ToInt32(entries.directories.size(), "directory count", dir));
   for (const Entry& sub : entries.directories) {

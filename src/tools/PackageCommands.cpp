@@ -87,7 +87,9 @@ void Pack(const fs::path& source, const std::string& root, const fs::path& outpu
   CheckOutsideSource(source, output);
   PendingFile file(output);
   ScramblingWriter package(file.get());
-  TreePacker(package).Pack(source, NormaliseRoot(root));
+  TreePacker packer(package);
+  packer.Pack(source, NormaliseRoot(root));
+  for (const std::string& warning : packer.Warnings()) std::cerr << "warning: " << warning << "\n";
   package.Finish();
   file.Commit();
   WarnAboveTheBodyLimit(static_cast<int64_t>(package.ScrambledSize()), output);

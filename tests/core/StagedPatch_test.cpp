@@ -76,6 +76,14 @@ TEST(StagedPatchTest, NamesWindowsRefusesAreRefusedWithNothingWritten) {
       {"PRN", GoodThen("", "PRN")},
       {"COM1", GoodThen("", "COM1.log")},
       {"LPT9", GoodThen("", "lpt9")},
+      // Superscript digits in the packages' code page (1252) name the same ports.
+      {"COM superscript one", GoodThen("", "COM\xb9")},
+      {"LPT superscript three", GoodThen("", "lpt\xb3.txt")},
+      {"COM superscript two in a directory", GoodThen("com\xb2\\", "a")},
+      {"COM0", GoodThen("", "COM0")},
+      {"LPT0", GoodThen("", "lpt0.log")},
+      {"CONIN$", GoodThen("", "CONIN$")},
+      {"CONOUT$", GoodThen("", "conout$.txt")},
       {"root with a control character", Packed().Root("a\x01\\").Record("", 0).Files(0)},
       {"record named CON", Packed().Root("").Record("CON\\", 0).Files(0)},
       {"too many parts", GoodThen(tooDeep, "x")},
@@ -92,6 +100,54 @@ TEST(StagedPatchTest, NamesWindowsRefusesAreRefusedWithNothingWritten) {
     EXPECT_THROW(InstallPatch(c.packed, dir.path()), UnsafePathError);
     EXPECT_TRUE(fs::is_empty(dir.path()));
   }
+}
+
+// The launcher's state and the names of its update in progress: a patch carrying one would
+// overwrite what the launcher records, or be removed by the next run as a leftover.
+TEST(StagedPatchTest, NamesOnlyTheLauncherWritesAreRefusedWithNothingWritten) {
+  struct Case {
+    const char* what;
+    Packed packed;
+  };
+  const std::vector<Case> cases = {
+      {"settings file", GoodThen("", "vrh.cfg")},
+      {"settings file as a directory", GoodThen("VRH.CFG\\", "a")},
+      {"data version", GoodThen(".\\", "Vrh.dat")},
+      {"client-code version", GoodThen("", "VRHC.dat")},
+      {"client code", GoodThen("", "vrhc.ecd")},
+      {"downloaded launcher", GoodThen("", "VRH")},
+      {"settings rewrite", GoodThen("", "vrh.cfg.tmpAbC123")},
+      {"pending file anywhere", GoodThen("art\\", ".vrh-partXy12Z9")},
+      {"staging directory anywhere", GoodThen("art\\.vrh-staging-0123456789ab\\", "a")},
+      {"through the root", Packed().Root("vrhc.ecd\\").Record("", 0).Files(0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    try {
+      InstallPatch(c.packed, dir.path());
+      ADD_FAILURE() << "installed";
+    } catch (const UnsafePathError& error) {
+      EXPECT_NE(std::string(error.what()).find("which only the launcher writes"), std::string::npos)
+          << error.what();
+    }
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+  // The same names deeper down are anyone's, and so are names that only begin like them.
+  TempDir dir;
+  InstallPatch(Packed()
+                   .Root("")
+                   .Record("", 1)
+                   .Record("art\\", 0)
+                   .Files(1)
+                   .File("art\\", "vrh.cfg", "1")
+                   .Files(3)
+                   .File("", "vrh.cfg.tmp", "2")
+                   .File("", "vrhc.ecd.bak", "3")
+                   .File("", "vrh2.ecd", "4"),
+               dir.path());
+  EXPECT_EQ(test::ReadFile(dir / "art/vrh.cfg"), "1");
+  EXPECT_EQ(test::ReadFile(dir / "vrh2.ecd"), "4");
 }
 
 TEST(StagedPatchTest, NamesWindowsTakesAreInstalled) {

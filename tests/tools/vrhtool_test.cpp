@@ -90,6 +90,45 @@ TEST(VrhtoolTest, LargeFilesRoundTripAndTheOutputStaysOutsideTheTree) {
   EXPECT_EQ(test::Snapshot(work / "install"), test::Snapshot(work / "src"));
 }
 
+// A data patch may carry nothing only the launcher writes; what reaches installations by a path
+// of its own is packed, with a warning.
+TEST(VrhtoolTest, TheLaunchersOwnFilesAreRefusedAndProgramFilesWarnedAbout) {
+  TempDir work;
+  WriteFile(work / "own/art/vrh.cfg", "a settings file deeper down is just a file");
+  WriteFile(work / "own/VRH.cfg", "[AUI]\n");
+  const auto pack = Vrhtool("pack " + Q(work / "own") + " -o " + Q(work / "vrh2.ecd"));
+  EXPECT_NE(pack.status, 0);
+  EXPECT_NE(pack.output.find("VRH.cfg: no launcher would unpack it: package path names the "
+                             "launcher's settings file, which only the launcher writes: VRH.cfg"),
+            std::string::npos)
+      << pack.output;
+  EXPECT_FALSE(fs::exists(work / "vrh2.ecd"));
+
+  WritePackage(work / "vrh3.ecd", "", "", "vrhc.dat");
+  const auto unpack = Vrhtool("unpack " + Q(work / "vrh3.ecd") + " -C " + Q(work / "out"));
+  EXPECT_NE(unpack.status, 0);
+  EXPECT_NE(unpack.output.find("package path names the launcher's record of the installed "
+                               "client-code version, which only the launcher writes: vrhc.dat"),
+            std::string::npos)
+      << unpack.output;
+  EXPECT_TRUE(test::Snapshot(work / "out").empty());
+
+  WriteFile(work / "program/vrh.exe", "launcher");
+  WriteFile(work / "program/deployment.ini", "[DEPLOYMENT]\n");
+  WriteFile(work / "program/maps/deployment.ini", "not the deployment's");
+  const auto warned = Vrhtool("pack " + Q(work / "program") + " -o " + Q(work / "vrh4.ecd"));
+  ASSERT_EQ(warned.status, 0) << warned.output;
+  EXPECT_NE(warned.output.find("warning: " + (work / "program/deployment.ini").string() +
+                               ": the deployment file"),
+            std::string::npos)
+      << warned.output;
+  EXPECT_NE(warned.output.find("warning: " + (work / "program/vrh.exe").string() +
+                               ": the launcher is published as VRH.exe"),
+            std::string::npos)
+      << warned.output;
+  EXPECT_EQ(warned.output.find("maps/deployment.ini"), std::string::npos) << warned.output;
+}
+
 TEST(VrhtoolTest, BadInputFailsWithAClearMessage) {
   TempDir work;
   fs::create_directory(work / "src");
