@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,8 +18,10 @@ using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 // Opens with fopen's mode; null when the file cannot be opened (errno tells why).
 UniqueFile OpenFile(const std::filesystem::path& path, const char* mode);
 
-// The whole content of a file; std::system_error naming the path when it cannot be read.
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path);
+// The whole content of a file; std::system_error naming the path when it cannot be read, or
+// with std::errc::file_too_large once it holds more than maxBytes (memory stays bounded).
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path,
+                                   size_t maxBytes = SIZE_MAX);
 
 // Replaces path with exactly these bytes so that a crash leaves either the old file or the new
 // one, never a part: the bytes go to a temporary file in the same directory (path's name,

@@ -64,7 +64,7 @@ std::string Settings::ReadText(std::string_view section, std::string_view key,
   std::string value(defaultValue);
   try {
     if (std::optional<std::string> found =
-            ProfileText(AsText(ReadWholeFile(m_path))).Lookup(section, key)) {
+            ProfileText(AsText(ReadWholeFile(m_path, kMaxFileBytes))).Lookup(section, key)) {
       value = std::move(*found);
     }
   } catch (const std::system_error&) {
@@ -78,7 +78,7 @@ void Settings::WriteText(std::string_view section, std::string_view key, std::st
   try {
     ProfileText profile;
     try {
-      profile = ProfileText(AsText(ReadWholeFile(m_path)));
+      profile = ProfileText(AsText(ReadWholeFile(m_path, kMaxFileBytes)));
     } catch (const std::system_error& error) {
       if (error.code() != std::errc::no_such_file_or_directory) throw;
     }
@@ -87,6 +87,12 @@ void Settings::WriteText(std::string_view section, std::string_view key, std::st
     const std::string after = profile.Text();
     if (after != before) WriteFileAtomically(m_path, AsBytes(after));
   } catch (const std::system_error& error) {
+    if (error.code() == std::errc::file_too_large) {
+      throw SettingsWriteError("Unable to write to " + m_path.string() + ": it is larger than " +
+                               std::to_string(kMaxFileBytes) +
+                               " bytes, far more than settings take; move it away and a new "
+                               "one is started");
+    }
     throw SettingsWriteError("Unable to write to " + m_path.string() + ": " +
                              error.code().message());
   } catch (const std::exception&) {
@@ -95,7 +101,7 @@ void Settings::WriteText(std::string_view section, std::string_view key, std::st
 }
 
 bool Settings::KeepFirstLineOfSection(std::string_view section) {
-  std::vector<std::string> lines = SplitLines(AsText(ReadWholeFile(m_path)));
+  std::vector<std::string> lines = SplitLines(AsText(ReadWholeFile(m_path, kMaxFileBytes)));
   const std::string wanted = "[" + std::string(section) + "]";
   const auto header = std::ranges::find_if(
       lines, [&wanted](const std::string& line) { return EqualsNoCase(line, wanted); });

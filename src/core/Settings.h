@@ -19,13 +19,17 @@ struct SettingsKey {
 class Settings {
  public:
   static constexpr size_t kMaxValueLength = 2047;
+  // A settings file holds a few kilobytes; one larger than this is not read (every read and
+  // write loads the whole file) and is refused by writes, so a damaged or planted file cannot
+  // make each step cost a pass over megabytes.
+  static constexpr size_t kMaxFileBytes = size_t{1} << 20;
 
   explicit Settings(const std::filesystem::path& path);
 
   const std::filesystem::path& Path() const { return m_path; }
 
   // The key's value, at most kMaxValueLength characters of it; defaultValue when the file, the
-  // section or the key is missing or the file cannot be read.
+  // section or the key is missing or the file cannot be read or is over kMaxFileBytes.
   std::string ReadText(std::string_view section, std::string_view key,
                        std::string_view defaultValue) const;
   std::string ReadText(const SettingsKey& key, std::string_view defaultValue) const {
@@ -35,7 +39,8 @@ class Settings {
   // Sets the key (see ProfileText::Set) and replaces the file atomically; creates the file when
   // it does not exist. A write that would change nothing leaves the file alone, so a run that
   // records what is already recorded costs no disk flush. SettingsWriteError "Unable to write to <full path>: <the system's reason>"
-  // on any failure, including an existing file that cannot be read; the file is then unchanged.
+  // on any failure, including an existing file that cannot be read or is over kMaxFileBytes
+  // (whose message says so and what to do); the file is then unchanged.
   void WriteText(std::string_view section, std::string_view key, std::string_view value);
   void WriteText(const SettingsKey& key, std::string_view value) {
     WriteText(key.section, key.name, value);

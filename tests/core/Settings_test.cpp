@@ -123,6 +123,30 @@ TEST(SettingsTest, FailedWritesNameTheFullPathAndTheCause) {
   EXPECT_TRUE(std::filesystem::is_empty(dir / "folder.cfg"));
 }
 
+// A file far larger than settings take, one line without a break: reads give the defaults,
+// writes refuse it saying so, and the file stays as it was.
+TEST(SettingsTest, AFileOverTheSizeLimitIsNeitherReadNorRewritten) {
+  test::TempDir dir;
+  const std::string huge = "[AUI]\nCAN_PING=TRUE" + std::string(Settings::kMaxFileBytes, 'x');
+  test::WriteFile(dir / "vrh.cfg", huge);
+  Settings settings(dir / "vrh.cfg");
+  EXPECT_EQ(settings.ReadText("AUI", "CAN_PING", "default"), "default");
+  try {
+    settings.WriteText("AUI", "CAN_PING", "FALSE");
+    ADD_FAILURE() << "written";
+  } catch (const SettingsWriteError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "Unable to write to " + settings.Path().string() + ": it is larger than " +
+                  std::to_string(Settings::kMaxFileBytes) +
+                  " bytes, far more than settings take; move it away and a new one is started");
+  }
+  EXPECT_EQ(test::ReadFile(dir / "vrh.cfg"), huge);
+  // At the limit it is an ordinary file.
+  test::WriteFile(dir / "vrh.cfg", huge.substr(0, Settings::kMaxFileBytes));
+  settings.WriteText("AUI", "CAN_PING", "FALSE");
+  EXPECT_EQ(settings.ReadText("AUI", "CAN_PING", "default"), "FALSE");
+}
+
 TEST(SettingsTest, KeepFirstLineOfSectionDeletesTheSectionsOtherLines) {
   struct Case {
     std::string before;
