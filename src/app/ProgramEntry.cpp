@@ -54,6 +54,7 @@ EntryResult RunLauncher(LauncherState& state, LauncherView& view, const EntryOpt
     if (options.gameStarter) launcher.gameStarter = options.gameStarter;
     RunBody(launcher, options, result);
   } catch (const std::exception& error) {
+    result.stoppedByError = true;
     result.update = {.status = state.ErrorStatus,
                      .gameStarted = false,
                      .launcherReplaced = false,

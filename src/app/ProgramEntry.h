@@ -36,6 +36,9 @@ struct EntryResult {
   int exitStatus = 0;
   // False when the start-up failed: nothing was shown.
   bool startedUp = false;
+  // True when an exception ended the start-up or the body (a deployment file that is not one,
+  // a settings file that cannot be written, ...): it was printed.
+  bool stoppedByError = false;
   // How the update sequence ended (EntryBody::kUpdateSequence). When it stopped on an
   // exception: the status it had reached, and nothing started.
   UpdateOutcome update;

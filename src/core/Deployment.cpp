@@ -1,5 +1,6 @@
 #include "core/Deployment.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <system_error>
@@ -10,6 +11,7 @@
 #include "core/HostPort.h"
 #include "core/PackagePath.h"
 #include "core/ProfileText.h"
+#include "core/TextLines.h"
 
 namespace vrh {
 namespace {
@@ -89,6 +91,45 @@ class DeploymentFile {
   ProfileText m_profile;
 };
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool IsBlankText(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// A file that exists but is not a deployment file would leave every value at its built-in one,
+// signature checks off included, so it stops the launcher instead: empty, not text, a line that
+// is neither blank, a comment, a section header nor KEY=VALUE, or no [DEPLOYMENT] section.
+void CheckShape(const std::filesystem::path& path, std::string_view text) {
+  const auto refuse = [&path](const std::string& why) {
+    throw DeploymentError(path.string() + " is not a deployment file: " + why);
+  };
+  if (IsBlankText(text)) refuse("it is empty");
+  const size_t control = std::ranges::find_if(text, [](char c) {
+                           const auto byte = static_cast<unsigned char>(c);
+                           return (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') ||
+                                  byte == 0x7f;
+                         }) - text.begin();
+  if (control < text.size()) refuse("a control character at byte " + std::to_string(control));
+  bool deploymentSection = false;
+  size_t number = 0;
+  for (const std::string& line : SplitLines(text)) {
+    ++number;
+    const std::string trimmed = TrimControls(line);
+    if (trimmed.empty() || trimmed.front() == ';') continue;
+    const std::string where = "line " + std::to_string(number) + " (" + trimmed + ")";
+    if (trimmed.front() == '[') {
+      const size_t close = trimmed.rfind(']');
+      if (close == std::string::npos) refuse(where + " opens a section without closing it");
+      const std::string name = TrimControls(std::string_view(trimmed).substr(1, close - 1));
+      deploymentSection |= EqualsNoCase(name, Deployment::kSection);
+    } else if (trimmed.find('=') == std::string::npos) {
+      refuse(where + " is neither a section header, KEY=VALUE nor a comment");
+    }
+  }
+  if (!deploymentSection) refuse(std::string("it has no [") + Deployment::kSection + "] section");
+}
+
 constexpr int kLowestPort = 1;
 constexpr int kHighestPort = 65535;
 constexpr int kLongestLowSpeedTime = 24 * 60 * 60;
@@ -148,6 +189,9 @@ Deployment Deployment::Load(const std::filesystem::path& programDir) {
 }
 
 Deployment Deployment::Parse(const std::filesystem::path& path, std::string_view text) {
+  // Windows editors may begin a UTF-8 file with its byte-order mark.
+  if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+  CheckShape(path, text);
   Deployment deployment;
   const DeploymentFile file(path, text);
   ReadKeys(file, deployment);

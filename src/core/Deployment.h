@@ -58,8 +58,10 @@ struct Deployment {
 
   // The built-in values overridden by the program directory's deployment file, when there is
   // one (its name is matched without regard to case). DeploymentError names the file and the key
-  // when a number, a host address, a public key or a path is malformed or out of range, or when
-  // the file exists but cannot be read.
+  // when a number, a host address, a public key or a path is malformed or out of range; it names
+  // the file when the file exists but cannot be read or is not a deployment file (empty, not
+  // text, a line that is neither blank, a comment, a section header nor KEY=VALUE, or no
+  // DEPLOYMENT section).
   static Deployment Load(const std::filesystem::path& programDir);
   // The values the text of a deployment file read from path sets (errors as for Load).
   static Deployment Parse(const std::filesystem::path& path, std::string_view text);

@@ -3,17 +3,22 @@
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/Clock.h"
 #include "app/Launcher.h"
 #include "app/ProgramEntry.h"
+#include "core/Deployment.h"
 #include "core/LauncherState.h"
 #include "tools/TerminalView.h"
 
 namespace vrh::tools {
 namespace {
+
+constexpr const char* kErrorPrefix = "vrhtool: ";
 
 struct UpdateOptions {
   std::string programDir;
@@ -30,17 +35,26 @@ bool AnnounceGame(Launcher& launcher) {
 
 int Update(const UpdateOptions& options) {
   const std::filesystem::path dir = std::filesystem::absolute(options.programDir);
-  LauncherState state(dir, Deployment::Load(dir));
+  Deployment deployment;
+  try {
+    deployment = Deployment::Load(dir);
+  } catch (const DeploymentError& error) {
+    std::cerr << kErrorPrefix << error.what() << "\n";
+    return kStoppedByError;
+  }
+  LauncherState state(dir, std::move(deployment));
   SystemClock clock;
   TerminalView::Answers answers;
   if (options.yes || options.no) answers.yesNo = options.yes;
   answers.downloadPatch = options.downloadPatch;
   TerminalView view(clock, answers);
   EntryOptions entry{
-      .body = EntryBody::kUpdateSequence, .gameStarter = {}, .errorPrefix = "vrhtool: "};
+      .body = EntryBody::kUpdateSequence, .gameStarter = {}, .errorPrefix = kErrorPrefix};
   if (options.noLaunch) entry.gameStarter = AnnounceGame;
-  const UpdateOutcome outcome = RunLauncher(state, view, entry).update;
+  const EntryResult result = RunLauncher(state, view, entry);
+  const UpdateOutcome& outcome = result.update;
   if (outcome.alreadyRunning) return kUpdateAlreadyRunning;
+  if (result.stoppedByError) return kStoppedByError;
   if (outcome.status != ErrorStatus::esNoError) return static_cast<int>(outcome.status);
   return outcome.gameStarted || outcome.launcherReplaced ? 0 : kGameNotStarted;
 }
@@ -54,7 +68,8 @@ void AddUpdateCommand(CLI::App& app) {
       "Bring a program directory up to date as the launcher's Play Game does, then start the "
       "game. Exit status: 0 when the game starts (or would), 1-5 the update step that failed "
       "(the launcher's ErrorStatus), 6 when the game could not be started, 7 when another update "
-      "of the program directory was running.");
+      "of the program directory was running, 8 when the start-up failed or the run stopped on an "
+      "error (a broken deployment.ini, a vrh.cfg that cannot be written).");
   update->add_option("PROGRAM_DIR", options->programDir, "The launcher's program directory")
       ->required()
       ->check(CLI::ExistingDirectory);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "core/LauncherState.h"
 #include "support/TempDir.h"
 
@@ -95,6 +98,38 @@ TEST(DeploymentTest, MalformedValuesNameTheKey) {
       EXPECT_NE(std::string(error.what()).find("deployment.ini"), std::string::npos);
     }
   }
+}
+
+// A file that is there but is not a deployment file must not leave the installation on the
+// built-in values (signature checks off among them): the start-up stops, naming the file.
+TEST(DeploymentTest, AFileThatIsNotADeploymentFileIsRefused) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", "it is empty"},
+      {" \r\n\r\n", "it is empty"},
+      {"[DEPLOYMENT\nPUBLIC_KEY=abc\n", "line 1 ([DEPLOYMENT) opens a section without closing it"},
+      {std::string("MZ\x90\0\x03\0\0\0", 8), "a control character at byte 3"},
+      {"; only a comment\n", "it has no [DEPLOYMENT] section"},
+      {"[SERVERS]\nWEB_HOST=www.example.net\n", "it has no [DEPLOYMENT] section"},
+      {"[DEPLOYMENT]\nWEB_HOST www.example.net\n",
+       "line 2 (WEB_HOST www.example.net) is neither a section header, KEY=VALUE nor a comment"},
+  };
+  for (const auto& [text, why] : cases) {
+    SCOPED_TRACE(why);
+    test::TempDir dir;
+    test::WriteFile(dir / "Deployment.ini", text);
+    try {
+      Deployment::Load(dir.path());
+      ADD_FAILURE() << "accepted";
+    } catch (const DeploymentError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                (dir / "Deployment.ini").string() + " is not a deployment file: " + why);
+    }
+  }
+  // A byte-order mark, a header with blanks and a comment after it, keys in other sections.
+  test::TempDir dir;
+  test::WriteFile(dir / "deployment.ini",
+                  "\xEF\xBB\xBF; ours\r\n[ deployment ] ; the one\r\nUPDATE_PORT=9000\r\n[OTHER]\r\nX=1\r\n");
+  EXPECT_EQ(Deployment::Load(dir.path()).updatePort, 9000);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -165,6 +166,37 @@ TEST(UpdateCommandTest, AStoppedServerExitsOneWithTheExplanation) {
             std::string::npos)
       << result.output;
   EXPECT_NE(test::ReadFile(program / "vrh.cfg").find("NUM_FAILED_PINGS=1"), std::string::npos);
+}
+
+// Nothing is reached on the network: the run stops at the start-up, says why, and exits 8.
+TEST(UpdateCommandTest, AStartUpOrWriteFailureHasAnExitStatusOfItsOwn) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> prepare;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a deployment file that is not one",
+       [](const TempDir& program) { test::WriteFile(program / "deployment.ini", "[DEPLOYMENT\n"); },
+       " is not a deployment file: line 1 ([DEPLOYMENT) opens a section without closing it"},
+      {"a bad value",
+       [](const TempDir& program) {
+         test::WriteFile(program / "deployment.ini", "[DEPLOYMENT]\nUPDATE_PORT=x\n");
+       },
+       "UPDATE_PORT must be a whole number"},
+      {"a settings file that cannot be written",
+       [](const TempDir& program) { std::filesystem::create_directory(program / "vrh.cfg"); },
+       "Unable to write to "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir program;
+    c.prepare(program);
+    const test::ProcessResult result = Update(program, "--no-launch");
+    EXPECT_EQ(result.status, 8) << result.output;
+    EXPECT_NE(result.output.find("vrhtool: "), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+  }
 }
 
 // Serves the files of a repository over HTTP as a web server would, one request at a time. The
