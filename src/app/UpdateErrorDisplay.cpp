@@ -17,7 +17,7 @@ constexpr const char* kFirewall =
 constexpr const char* kManualPatches =
     "If this continues to happen it may be necessry to download the game patches manually.";
 constexpr const char* kAbleBefore = "At one time your machine was able to download these files.";
-// Followed by the reason, which names the signature and the file.
+// Followed by the reason, which names the file and why it was refused.
 constexpr std::string_view kRefusedDownload = "A downloaded file was refused: ";
 
 std::string Count(const char* before, int failures, const char* after) {
@@ -117,7 +117,7 @@ bool DisplayUpdateError(Launcher& launcher) {
     const bool succeededBefore =
         IsFlagSet(settings.ReadText(keys->flag, "FALSE"), FlagCase::kUpperCased);
     lines = UpdateErrorLines(status, succeededBefore, ReadCount(settings, keys->counter));
-    const std::string& refusal = launcher.State().SignatureFailure;
+    const std::string& refusal = launcher.State().RefusedDownload;
     if (!refusal.empty()) lines.push_back(std::string(kRefusedDownload) + refusal);
     AddInstallFailure(launcher.State(), lines);
     settings.WriteText(keys::kLastErrorStatus, ErrorStatusName(status));

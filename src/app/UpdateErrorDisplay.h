@@ -21,8 +21,9 @@ inline constexpr std::string_view kInstallFailurePrefix =
 std::vector<std::string> UpdateErrorLines(ErrorStatus status, bool succeededBefore, int failures);
 
 // Records ErrorStatus as ERROR/LAST_ERROR_STATUS, shows the updater-error dialog with the
-// explanation read from the settings file, then, when this run refused a download by its
-// signature, a line saying why (LauncherState::SignatureFailure) and, when a package that
+// explanation read from the settings file, then, when this run refused a file that arrived (its
+// signature, a damaged package, a refused name, a launcher that is not newer), a line saying
+// why (LauncherState::RefusedDownload) and, when a package that
 // arrived could not be stored, a line with the system's reason (LauncherState::InstallFailure);
 // each click on its check box writes OPTIONS/DISABLE_ERROR_DISPLAY at once. Then on OK opens the
 // full patch's address and closes the main window, otherwise hands over to the game

@@ -72,7 +72,7 @@ UpdateOutcome UpdateSequence::RunHoldingLock() {
   m_state.InstallFailure.clear();
   m_state.UpdateFailed = false;
   m_state.ErrorStatus = ErrorStatus::esNoError;
-  m_state.SignatureFailure.clear();
+  m_state.RefusedDownload.clear();
   Ping();
   m_currentUpdate = 1;
   m_updateCount = 0;

@@ -29,6 +29,14 @@ class PackError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A file that arrived whole was refused for what it holds: a package that is damaged or names
+// what a package may not, a launcher that is not the newer one announced. The message names the
+// file and the cause.
+class RefusedFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The settings file could not be written; the message is "Unable to write to <path>", followed
 // by the system's reason (": No space left on device") when there is one.
 class SettingsWriteError : public std::runtime_error {

@@ -8,6 +8,7 @@
 
 #include "core/Deployment.h"
 #include "core/ErrorStatus.h"
+#include "core/VersionNumbers.h"
 
 namespace vrh {
 
@@ -30,6 +31,9 @@ struct LauncherState {
   bool NewLauncherAvailable = false;
   vrh::ErrorStatus ErrorStatus = vrh::ErrorStatus::esNoError;
 
+  // The launcher version the update server announced; a downloaded launcher must be at least
+  // this version.
+  FileVersion LatestLauncherVersion;
   int32_t LatestDataVersion = 0;
   int32_t LatestClientVersion = 0;
   int32_t InstalledDataVersion = 0;
@@ -43,9 +47,10 @@ struct LauncherState {
   // update sequence.
   std::string InstallFailure;
 
-  // Why a worker last refused a file by its signature (deployments with PUBLIC_KEY); empty
+  // Why a worker last refused a file that arrived: its signature (deployments with PUBLIC_KEY),
+  // a damaged package or a name a package may not carry, a launcher that is not newer; empty
   // when none was refused.
-  std::string SignatureFailure;
+  std::string RefusedDownload;
 
   // The address from which the update server sees this machine.
   std::string ExternalAddress;

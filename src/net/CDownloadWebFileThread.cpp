@@ -1,13 +1,18 @@
 #include "net/CDownloadWebFileThread.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
+#include "core/Errors.h"
 #include "core/FileNames.h"
 #include "core/PendingFile.h"
 #include "core/ProgramPaths.h"
 #include "core/UpdateProtocol.h"
 #include "net/FrameExchange.h"
 #include "net/PublishedSignature.h"
+#include "platform/FileVersion.h"
+#include "platform/StrToInt.h"
 
 namespace vrh {
 
@@ -29,6 +34,31 @@ std::string CDownloadWebFileThread::PublishedName() const {
   return ToUpperAscii(m_state.ShortName) + ".exe";
 }
 
+void CDownloadWebFileThread::CheckVersion(BodyBuffer& body, size_t size) const {
+  const int64_t start = body.Offset();
+  std::vector<uint8_t> program(size);
+  body.ReadExact(program.data(), size);
+  body.Rewind(start);
+  FileVersion downloaded;
+  try {
+    downloaded = FileVersionOf(program);
+  } catch (const ConvertError& error) {
+    throw RefusedFileError(PublishedName() + " carries a malformed file version: " + error.what());
+  }
+  const FileVersion& announced = m_state.LatestLauncherVersion;
+  if (IsNewerVersion(announced, downloaded)) {
+    throw RefusedFileError(PublishedName() + " is version " + downloaded.ToString() +
+                           ", older than the version " + announced.ToString() +
+                           " the update server announced");
+  }
+  const FileVersion running =
+      GetFileInformation(ProgramPaths(m_state.ProgramDir, m_state.ShortName).LauncherExe());
+  if (!IsNewerVersion(downloaded, running)) {
+    throw RefusedFileError(PublishedName() + " is version " + downloaded.ToString() +
+                           ", not newer than the installed launcher's " + running.ToString());
+  }
+}
+
 void CDownloadWebFileThread::FetchOverHttp() {
   const std::filesystem::path target = EqualsNoCase(FileName, m_state.ShortName + ".exe")
                                            ? DefaultTarget()
@@ -42,6 +72,7 @@ void CDownloadWebFileThread::FetchOverHttp() {
   BodyBuffer body = HttpFetch(url, options);
   const auto size = static_cast<size_t>(body.Size());
   signature.Check(body, size);
+  CheckVersion(body, size);
   WriteFileFrom(body, size, target);
 }
 
@@ -57,6 +88,7 @@ void CDownloadWebFileThread::FetchFromUpdateServer() {
       ExchangeWithUpdateServer(m_state.UpdateHost, m_state.UpdatePort, request, options);
   const auto size = static_cast<size_t>(body.Size());
   signature.Check(body, size);
+  CheckVersion(body, size);
   WriteFileFrom(body, size, DefaultTarget());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,7 +15,11 @@ namespace vrh {
 // directory's ShortName in capitals ("VRH"); over HTTP, a FileName other than ShortName + ".exe"
 // (any letter case) names the output path instead. The file is replaced only once the whole
 // download has arrived and been written. With trusted keys in the deployment, the launcher's
-// signature is fetched from the same source and checked before the file is written.
+// signature is fetched from the same source and checked before the file is written. The file's
+// own version (its version resource or version note), not the server's word, must then be at
+// least LatestLauncherVersion (a release published since the question may be newer) and newer
+// than the installed launcher's; otherwise the download is refused (RefusedFileError), so an
+// old launcher the operator once signed cannot be handed out again as new.
 class CDownloadWebFileThread final : public Worker, public FetchFields {
  public:
   CDownloadWebFileThread(LauncherState& state, std::string fileName)
@@ -29,6 +34,9 @@ class CDownloadWebFileThread final : public Worker, public FetchFields {
   std::filesystem::path DefaultTarget() const;
   // "VRH.exe", the name the launcher is published and signed under.
   std::string PublishedName() const;
+  // Refuses the next size bytes of body unless they are a launcher newer than the installed one
+  // and at least the announced version; body is read back to where it was.
+  void CheckVersion(BodyBuffer& body, size_t size) const;
   void FetchOverHttp();
   void FetchFromUpdateServer();
 };

@@ -1,17 +1,10 @@
 #include "net/CGetCurrentFileVersion.h"
 
-#include <tuple>
-
 #include "core/ProgramPaths.h"
 #include "core/UpdateProtocol.h"
 #include "net/Replies.h"
 
 namespace vrh {
-
-bool IsNewerVersion(const FileVersion& server, const FileVersion& local) {
-  return std::tie(server.major, server.minor, server.release, server.build) >
-         std::tie(local.major, local.minor, local.release, local.build);
-}
 
 void CGetCurrentFileVersion::Execute() {
   CStream request = protocol::BeginFrame(protocol::kLauncherVersion);
@@ -21,6 +14,7 @@ void CGetCurrentFileVersion::Execute() {
   const FileVersion server = reply::ReadLauncherVersion(body);
   const FileVersion local =
       GetFileInformation(ProgramPaths(m_state.ProgramDir, m_state.ShortName).LauncherExe());
+  m_state.LatestLauncherVersion = server;
   if (IsNewerVersion(server, local)) m_state.NewLauncherAvailable = true;
 }
 

@@ -8,9 +8,9 @@
 
 namespace vrh {
 
-// Command 3: the version of the server's launcher, compared with the program directory's
-// launcher file (ShortName + ".exe", found without regard to case). Sets NewLauncherAvailable
-// when the server's is newer; never clears it.
+// Command 3: the version of the server's launcher, kept as LatestLauncherVersion and compared
+// with the program directory's launcher file (ShortName + ".exe", found without regard to
+// case). Sets NewLauncherAvailable when the server's is newer; never clears it.
 class CGetCurrentFileVersion final : public UpdateServerWorker {
  public:
   CGetCurrentFileVersion(LauncherState& state, std::string host, int port)
@@ -19,9 +19,5 @@ class CGetCurrentFileVersion final : public UpdateServerWorker {
  protected:
   void Execute() override;
 };
-
-// True when server is newer than local: the first part, in the order major, minor, release,
-// build, in which they differ is greater on the server (signed comparison).
-bool IsNewerVersion(const FileVersion& server, const FileVersion& local);
 
 }  // namespace vrh

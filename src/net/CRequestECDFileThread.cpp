@@ -89,11 +89,11 @@ std::optional<size_t> CRequestECDFileThread::ReadPatchHead(ByteSource& body) con
 
 void CRequestECDFileThread::StartPatch(std::optional<ArrivingPatch>& patch,
                                        ArrivingPatch::ReadHead readHead) {
-  KeepInstallFailure([&] { patch.emplace(m_state.ProgramDir, m_directory, std::move(readHead)); });
+  KeepFailureCause([&] { patch.emplace(m_state.ProgramDir, m_directory, std::move(readHead)); });
 }
 
 void CRequestECDFileThread::Install(BodyBuffer& body, size_t size, ArrivingPatch* patch) {
-  KeepInstallFailure([&] {
+  KeepFailureCause([&] {
     if (!patch) {
       StoreClientCode(body, size);
       return;
@@ -103,12 +103,16 @@ void CRequestECDFileThread::Install(BodyBuffer& body, size_t size, ArrivingPatch
   });
 }
 
-void CRequestECDFileThread::KeepInstallFailure(const std::function<void()>& step) {
+void CRequestECDFileThread::KeepFailureCause(const std::function<void()>& step) {
   try {
     step();
   } catch (const FileCreateError& error) {
     m_state.InstallFailure = error.what();
     throw;
+  } catch (const UnsafePathError& error) {
+    throw RefusedFileError(PublishedName() + ": " + error.what());
+  } catch (const ReadError& error) {
+    throw RefusedFileError(PublishedName() + " is damaged: " + error.what());
   }
 }
 

@@ -48,10 +48,12 @@ class CRequestECDFileThread final : public UpdateServerWorker, public FetchField
   // The package has arrived whole: the next size bytes of body, still scrambled, and when it is
   // a data patch, the patch unpacked from it as it arrived (null for client code). The one
   // place where a received package becomes installed. A failure to store it on this machine is
-  // kept in InstallFailure.
+  // kept in InstallFailure; a package that is damaged or names what it may not is refused
+  // (RefusedFileError naming the package and the cause).
   void Install(BodyBuffer& body, size_t size, ArrivingPatch* patch);
-  // Runs an installation step; a failure to store on this machine is kept in InstallFailure.
-  void KeepInstallFailure(const std::function<void()>& step);
+  // Runs an installation step; a failure to store on this machine is kept in InstallFailure, a
+  // damaged package or a refused name becomes a RefusedFileError.
+  void KeepFailureCause(const std::function<void()>& step);
   void StoreClientCode(BodyBuffer& body, size_t size);
 
   CDirectory& m_directory;

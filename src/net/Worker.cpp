@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "core/Errors.h"
 #include "core/Signature.h"
 
 namespace vrh {
@@ -17,13 +18,19 @@ TransferOptions Worker::MakeTransferOptions(TransferProgress* progress) const {
   return options;
 }
 
+void Worker::Refused(const std::exception& error) {
+  m_failure = error.what();
+  m_state.RefusedDownload = m_failure;
+  m_state.UpdateFailed = true;
+}
+
 void Worker::Run() {
   try {
     Execute();
   } catch (const SignatureError& error) {
-    m_failure = error.what();
-    m_state.SignatureFailure = m_failure;
-    m_state.UpdateFailed = true;
+    Refused(error);
+  } catch (const RefusedFileError& error) {
+    Refused(error);
   } catch (const std::exception& error) {
     m_failure = *error.what() ? error.what() : "failed";
     m_state.UpdateFailed = true;

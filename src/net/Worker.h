@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "core/LauncherState.h"
@@ -13,8 +14,8 @@ class WorkerThread;
 // One network exchange, run on a thread of its own by a WorkerThread. The creator constructs the
 // worker (nothing runs yet), sets its public fields, starts a WorkerThread on it, waits for
 // Done() to fire, and ends the thread before the worker. Execute runs inside one catch-all: any
-// exception sets state.UpdateFailed (which a worker never clears); a refused signature also
-// leaves its text in state.SignatureFailure. Results go into the LauncherState before Done()
+// exception sets state.UpdateFailed (which a worker never clears); a refused file (a
+// SignatureError or a RefusedFileError) also leaves its text in state.RefusedDownload. Results go into the LauncherState before Done()
 // fires, so once IsDone() returns true the creator may read them.
 //
 //   CPingThread ping(state, host, port);
@@ -51,6 +52,8 @@ class Worker {
 
   // Execute inside the catch-all, then done. Once per worker, on its WorkerThread.
   void Run();
+  // Records a refused file's failure.
+  void Refused(const std::exception& error);
 
   DoneSignal m_done;
   std::string m_failure;

@@ -3,18 +3,26 @@
 #include <array>
 #include <optional>
 
+#include "platform/ElfVersionNote.h"
 #include "platform/FileVersionText.h"
+#include "platform/PeVersionResource.h"
 #include "platform/StrToInt.h"
 
 namespace vrh {
 
-std::string FileVersion::ToString() const {
-  return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(release) + "." +
-         std::to_string(build);
-}
-
 FileVersion GetFileInformation(const std::filesystem::path& fileName) {
   const std::optional<std::string> text = ReadFileVersionText(fileName);
+  return text ? ParseFileVersionText(*text) : FileVersion{};
+}
+
+std::optional<std::string> FileVersionTextOf(std::span<const uint8_t> program) {
+  if (LooksLikePe(program)) return ReadPeFileVersion(program);
+  if (LooksLikeElf(program)) return ReadElfVersionNote(program);
+  return std::nullopt;
+}
+
+FileVersion FileVersionOf(std::span<const uint8_t> program) {
+  const std::optional<std::string> text = FileVersionTextOf(program);
   return text ? ParseFileVersionText(*text) : FileVersion{};
 }
 

@@ -155,9 +155,9 @@ TEST(GameServerMonitorTest, WithAKeyOnlyASignedPublishedAddressIsUsed) {
     } else {
       EXPECT_FALSE(rig.Play().IsOnline());
       EXPECT_EQ(rig.State().UpdateHost, kFallbackHost);
-      EXPECT_NE(rig.State().SignatureFailure.find("does not match VRH_SERVER_ADDRESS.TXT"),
+      EXPECT_NE(rig.State().RefusedDownload.find("does not match VRH_SERVER_ADDRESS.TXT"),
                 std::string::npos)
-          << rig.State().SignatureFailure;
+          << rig.State().RefusedDownload;
     }
   }
 }

@@ -1,7 +1,7 @@
 // A real self-update: an old launcher build replaced by the newer one the servers offer.
 #include <gtest/gtest.h>
 
-#include "app/VersionedProgram.h"
+#include "support/VersionedProgram.h"
 #include "core/FileNames.h"
 #include "platform/FileVersion.h"
 #include "platform/TestPrograms.h"
@@ -44,7 +44,9 @@ TEST(SelfUpdateTest, TheSwapperReplacesTheOldLauncherAndTheNewOneRuns) {
       << old.output;
   // The restarted launcher finds itself up to date and goes on to the game.
   EXPECT_EQ(report.ReadAll(), "1.2.0.5\n");
-  const std::filesystem::path launcher = ResolveNoCase(program.path(), "vrh.exe");
+  // Under the name it had, so that the desktop entry and the player's habit still find it.
+  const std::filesystem::path launcher = program / "vrh.exe";
+  EXPECT_EQ(ResolveNoCase(program.path(), "vrh.exe"), launcher);
   EXPECT_EQ(test::ReadFile(launcher), newer);
   EXPECT_EQ(GetFileInformation(launcher).ToString(), "1.2.0.5");
   EXPECT_FALSE(std::filesystem::exists(program / "VRH"));

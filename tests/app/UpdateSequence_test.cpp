@@ -12,8 +12,9 @@
 #include "app/ScriptedUpdateServer.h"
 #include "app/SelfReplacement.h"
 #include "app/UpdateErrorDisplay.h"
-#include "app/VersionedProgram.h"
+#include "support/VersionedProgram.h"
 #include "core/FileNames.h"
+#include "core/PackedBuilder.h"
 #include "core/Signature.h"
 #include "platform/DirectoryLock.h"
 #include "platform/TestPrograms.h"
@@ -411,6 +412,47 @@ TEST(UpdateSequenceTest, ClientCodeFailingFromBothSources) {
 }
 
 // The installed data version is never lowered; the client code comes without a display.
+// A data patch whose one file is named name.
+std::string PatchNaming(std::string_view name) {
+  CStream stream = test::Packed().Root("").Record("", 0).Files(1).File("", name, "x").Stream();
+  stream.Scramble();
+  return {stream.Bytes().begin(), stream.Bytes().end()};
+}
+
+// A package that arrived whole but is refused for what it holds fails from each source, installs
+// nothing, and the dialog says which package and why.
+TEST(UpdateSequenceTest, ARefusedOrDamagedPackageIsAFailedDownloadThatSaysWhy) {
+  const std::string patch = DataPatch(1);
+  const std::pair<std::string, std::string> cases[] = {
+      {PatchNaming("CON"), "vrh1.ecd: a device name in package path: CON"},
+      {PatchNaming("name."), "vrh1.ecd: a trailing dot or blank in package path: name."},
+      {PatchNaming("VRH.CFG"),
+       "vrh1.ecd: package path names the launcher's settings file, which only the launcher "
+       "writes: VRH.CFG"},
+      {patch.substr(0, patch.size() - 2), "vrh1.ecd is damaged: unexpected end of data"},
+  };
+  for (const auto& [package, why] : cases) {
+    SCOPED_TRACE(why);
+    Rig rig;
+    rig.Publish(rig.webRepo, "vrh1.ecd", package);
+    rig.Publish(rig.updateRepo, "vrh1.ecd", package);
+    rig.prepare = [](test::ProgramDirFixture& program) { SetVersions(program, 0, 0); };
+    const auto before = [&rig] {
+      auto files = test::Snapshot(rig.program->dir.path());
+      files.erase("vrh.cfg");
+      return files;
+    };
+    Launcher& launcher = rig.Start(std::nullopt);
+    const auto installed = before();
+    UpdateSequence(launcher).Run();
+    EXPECT_EQ(rig.program->Setting("ERROR", "LAST_ERROR_STATUS"), "esCouldNotDownloadNewFiles");
+    EXPECT_EQ(rig.program->Setting("AUI", "LAST_DOWNLOAD"), "COULD_NOT_DOWNLOAD");
+    EXPECT_EQ(before(), installed);
+    ASSERT_FALSE(rig.program->view.errorDialogLines.empty());
+    EXPECT_EQ(rig.program->view.errorDialogLines.back(), "A downloaded file was refused: " + why);
+  }
+}
+
 TEST(UpdateSequenceTest, LatestDataVersionLowerThanInstalled) {
   Rig rig;
   rig.PublishPatches(rig.updateRepo, 1, 3);
@@ -603,6 +645,44 @@ TEST_F(SelfReplacementTest, DownloadFailingFromBothSources) {
                {"CLIENT_VERSION/CURRENT_VERSION", "0"},
                {"ERROR/LAST_ERROR_STATUS", "esCouldNotDownloadNewExe"}}});
   EXPECT_FALSE(std::filesystem::exists(row.program->dir / "VRH"));
+}
+
+// An older launcher on the web server than the update server announces (a replayed release) is
+// a failed download from there; the update server's own is taken. When both are old, the
+// dialog says why.
+TEST_F(SelfReplacementTest, AnOlderLauncherThanAnnouncedIsRefused) {
+  const std::string old = test::VersionedProgram("1.2.0.4");
+  {
+    Rig row;
+    row.Publish(row.webRepo, "VRH.exe", old);
+    row.Publish(row.updateRepo, "VRH.exe", served);
+    test::Fifo swapper(scratch / "replayed-web");
+    row.prepare = [&](test::ProgramDirFixture& program) {
+      WriteFile(program.dir / "vrh.exe", test::VersionedProgram("1.2.0.3"));
+      InstallSwapper(program, swapper);
+    };
+    EXPECT_TRUE(UpdateSequence(row.Start(std::nullopt)).Run().launcherReplaced);
+    EXPECT_EQ(row.program->Setting("AUI", "LAST_DOWNLOAD"), "UPDATE.EXAMPLE");
+    EXPECT_EQ(ReadFile(row.program->dir / "VRH"), served);
+    EXPECT_EQ(swapper.ReadAll(),
+              row.program->dir.path().string() + " 2:" + std::to_string(getpid()) + ":vrh\n");
+  }
+  Rig row;
+  row.Publish(row.webRepo, "VRH.exe", old);
+  row.prepare = [&](test::ProgramDirFixture& program) {
+    WriteFile(program.dir / "vrh.exe", test::VersionedProgram("1.2.0.3"));
+  };
+  UpdateSequence(row.Start(std::map<int32_t, ScriptedUpdateServer::Answer>{
+                     {protocol::kPing, Reply(ScriptedUpdateServer::String("127.0.0.1"))},
+                     {protocol::kLauncherVersion, Reply(LauncherVersion(1, 2, 0, 5))},
+                     {protocol::kFetchLauncher, Reply(old)}}))
+      .Run();
+  EXPECT_EQ(row.program->Setting("ERROR", "LAST_ERROR_STATUS"), "esCouldNotDownloadNewExe");
+  EXPECT_FALSE(std::filesystem::exists(row.program->dir / "VRH"));
+  ASSERT_FALSE(row.program->view.errorDialogLines.empty());
+  EXPECT_EQ(row.program->view.errorDialogLines.back(),
+            "A downloaded file was refused: VRH.exe is version 1.2.0.4, older than the version "
+            "1.2.0.5 the update server announced");
 }
 
 // With a key, the launcher's signature decides whether the swapper ever sees it.

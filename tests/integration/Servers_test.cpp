@@ -144,7 +144,8 @@ TEST_F(ServersTest, AMissingPackageFailsAndLeavesTheClientCodeAlone) {
   }
 }
 
-TEST_F(ServersTest, AnEmptyLauncherDownloadGivesAnEmptyFile) {
+// The repository's VRH.exe is empty: no version, so never newer than any launcher.
+TEST_F(ServersTest, ALauncherWithoutAVersionIsRefusedFromEverySource) {
   for (const Source source : {Source::kNginx, Source::kReferenceWebFolder, Source::kUpdateServer}) {
     SCOPED_TRACE(static_cast<int>(source));
     TempDir programDir;
@@ -153,8 +154,10 @@ TEST_F(ServersTest, AnEmptyLauncherDownloadGivesAnEmptyFile) {
     CDownloadWebFileThread download(state, "VRH.exe");
     download.UseUpdateServer = source == Source::kUpdateServer;
     RunWorkerToEnd(download);
-    EXPECT_FALSE(state.UpdateFailed);
-    EXPECT_EQ(ReadFile(programDir / "VRH"), "");
+    EXPECT_TRUE(state.UpdateFailed);
+    EXPECT_EQ(state.RefusedDownload,
+              "VRH.exe is version 0.0.0.0, not newer than the installed launcher's 0.0.0.0");
+    EXPECT_EQ(ReadFile(programDir / "VRH"), "older download");
   }
 }
 

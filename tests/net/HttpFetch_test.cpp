@@ -22,7 +22,9 @@
 #include "net/CDownloadWebFileThread.h"
 #include "net/CRequestECDFileThread.h"
 #include "net/NetTestSupport.h"
+#include "platform/FileVersion.h"
 #include "support/TempDir.h"
+#include "support/VersionedProgram.h"
 
 namespace vrh {
 namespace {
@@ -398,8 +400,11 @@ INSTANTIATE_TEST_SUITE_P(Transports, HttpFetchStop,
                          testing::Values(Transport::kHttp, Transport::kUpdateServer));
 
 TEST(DownloadWebFile, EmptyBodyGivesAnEmptyLauncherFileWhateverTheNamesCase) {
+
+TEST(DownloadWebFile, TheLauncherIsStoredAsVRHWhateverTheNamesCase) {
   Installation in;
-  WebPeer web(HttpResponse("200 OK", ""));
+  const std::string launcher = VersionedProgram("1.2.0.5");
+  WebPeer web(HttpResponse("200 OK", launcher));
   in.state.WebBaseUrl = web.baseUrl();
   CDownloadWebFileThread worker(in.state, "vRh.ExE");
   RunToEnd(worker);
@@ -408,20 +413,75 @@ TEST(DownloadWebFile, EmptyBodyGivesAnEmptyLauncherFileWhateverTheNamesCase) {
   EXPECT_EQ(web.requestLine(), "GET /updates/VRH.exe HTTP/1.1");
   EXPECT_NE(web.requestHead().find("\r\nAccept-Encoding: identity\r\n"), std::string::npos);
   EXPECT_EQ(in.names(), std::vector<std::string>{"VRH"});
-  EXPECT_EQ(ReadFile(in.dir / "VRH"), "");
+  EXPECT_EQ(ReadFile(in.dir / "VRH"), launcher);
 }
 
 TEST(DownloadWebFile, OverHttpAnotherFileNameNamesTheOutput) {
   Installation in;
   TempDir elsewhere;
-  WebPeer web(HttpResponse("200 OK", "MZ launcher"));
+  const std::string launcher = VersionedProgram("1.2.0.5");
+  WebPeer web(HttpResponse("200 OK", launcher));
   in.state.WebBaseUrl = web.baseUrl();
   CDownloadWebFileThread worker(in.state, (elsewhere / "new-launcher").string());
   RunToEnd(worker);
   EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
   EXPECT_EQ(web.requestLine(), "GET /updates/VRH.exe HTTP/1.1");
-  EXPECT_EQ(ReadFile(elsewhere / "new-launcher"), "MZ launcher");
+  EXPECT_EQ(ReadFile(elsewhere / "new-launcher"), launcher);
   EXPECT_FALSE(fs::exists(in.dir / "VRH"));
+}
+
+// The downloaded launcher's own version decides: at least the announced one (a release published
+// since the question may be newer), and newer than the installed launcher. Anything else, an
+// old launcher the operator once signed included, is a refused download that writes nothing.
+TEST(DownloadWebFile, OnlyALauncherNewerThanTheInstalledAndAtLeastTheAnnouncedIsKept) {
+  struct Case {
+    const char* served;
+    FileVersion announced;
+    const char* installed;  // nullptr: no launcher installed
+    std::string refusal;    // empty: kept
+  };
+  const Case cases[] = {
+      {"1.2.0.5", {1, 2, 0, 5}, "1.2.0.4", ""},
+      {"1.2.0.6", {1, 2, 0, 5}, "1.2.0.4", ""},
+      {"1.2.0.5", {}, nullptr, ""},
+      {"1.2.0.4", {1, 2, 0, 5}, "1.2.0.3",
+       "VRH.exe is version 1.2.0.4, older than the version 1.2.0.5 the update server announced"},
+      {"1.2.0.4", {1, 2, 0, 4}, "1.2.0.4",
+       "VRH.exe is version 1.2.0.4, not newer than the installed launcher's 1.2.0.4"},
+      {"1.1.9.9", {1, 1, 9, 9}, "1.2.0.4",
+       "VRH.exe is version 1.1.9.9, not newer than the installed launcher's 1.2.0.4"},
+      {"", {1, 2, 0, 5}, "1.2.0.4",
+       "VRH.exe is version 0.0.0.0, older than the version 1.2.0.5 the update server announced"},
+  };
+  for (const Case& c : cases) {
+    for (const Transport transport : {Transport::kHttp, Transport::kUpdateServer}) {
+      SCOPED_TRACE(std::string(c.served) + (transport == Transport::kHttp ? " http" : " update"));
+      Installation in;
+      if (c.installed) WriteFile(in.dir / "vrh.exe", VersionedProgram(c.installed));
+      WriteFile(in.dir / "VRH", "earlier download");
+      const std::string launcher = *c.served ? VersionedProgram(c.served) : "no version";
+      in.state.LatestLauncherVersion = c.announced;
+      ScriptedPeer peer([&](PeerConnection& client) {
+        if (transport == Transport::kHttp) {
+          client.receiveHttpHead();
+          client.send(HttpResponse("200 OK", launcher));
+        } else {
+          ReceiveUpdateRequest(client);
+          client.send(Frame(protocol::kFetchLauncher, static_cast<int32_t>(launcher.size()),
+                            Text(launcher)));
+        }
+      });
+      in.state.WebBaseUrl = "http://127.0.0.1:" + std::to_string(peer.port()) + "/updates/";
+      in.state.UpdateHost = "127.0.0.1";
+      in.state.UpdatePort = peer.port();
+      CDownloadWebFileThread worker(in.state, "VRH.exe");
+      worker.UseUpdateServer = transport == Transport::kUpdateServer;
+      RunToEnd(worker);
+      EXPECT_EQ(in.state.UpdateFailed, !c.refusal.empty()) << worker.FailureText();
+      EXPECT_EQ(in.state.RefusedDownload, c.refusal);
+      EXPECT_EQ(ReadFile(in.dir / "VRH"), c.refusal.empty() ? launcher : "earlier download");
+    }
+  }
 }
 
 // The whole response carrying the package: an HTTP response, or a command-2 reply under fileName.

@@ -317,8 +317,8 @@ const PeerCase kPeerCases[] = {
      Failed},
     {"LauncherWithWrongCommandCode", Kind::kFetchLauncher, Answer(Frame(2, 3, Text("exe"))),
      Failed},
-    {"Launcher", Kind::kFetchLauncher, Answer(Frame(4, 3, Text("exe"))),
-     [](Observed& o) { o.launcherWritten = true; }},
+    // A launcher whose file carries no version is never newer than the installed one.
+    {"LauncherWithoutAVersion", Kind::kFetchLauncher, Answer(Frame(4, 3, Text("exe"))), Failed},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WorkerPeers, testing::ValuesIn(kPeerCases),

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "core/FileHandle.h"
-#include "platform/ElfVersionNote.h"
-#include "platform/PeVersionResource.h"
 
 namespace vrh {
 
@@ -16,9 +14,7 @@ std::optional<std::string> ReadFileVersionText(const std::filesystem::path& file
   } catch (const std::system_error&) {
     return std::nullopt;
   }
-  if (LooksLikePe(bytes)) return ReadPeFileVersion(bytes);
-  if (LooksLikeElf(bytes)) return ReadElfVersionNote(bytes);
-  return std::nullopt;
+  return FileVersionTextOf(bytes);
 }
 
 }  // namespace vrh
