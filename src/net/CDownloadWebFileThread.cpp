@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/Errors.h"
@@ -36,8 +37,11 @@ std::string CDownloadWebFileThread::PublishedName() const {
 
 void CDownloadWebFileThread::CheckVersion(BodyBuffer& body, size_t size) const {
   const int64_t start = body.Offset();
-  std::vector<uint8_t> program(size);
-  body.ReadExact(program.data(), size);
+  std::vector<uint8_t> program;
+  program.reserve(size);
+  body.ForEachView(size, [&program](std::span<const uint8_t> view) {
+    program.insert(program.end(), view.begin(), view.end());
+  });
   body.Rewind(start);
   FileVersion downloaded;
   try {

@@ -1,7 +1,7 @@
 // A real self-update: an old launcher build replaced by the newer one the servers offer.
 #include <gtest/gtest.h>
 
-#include "support/VersionedProgram.h"
+#include "app/VersionedProgram.h"
 #include "core/FileNames.h"
 #include "platform/FileVersion.h"
 #include "platform/TestPrograms.h"

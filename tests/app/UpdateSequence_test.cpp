@@ -12,7 +12,7 @@
 #include "app/ScriptedUpdateServer.h"
 #include "app/SelfReplacement.h"
 #include "app/UpdateErrorDisplay.h"
-#include "support/VersionedProgram.h"
+#include "app/VersionedProgram.h"
 #include "core/FileNames.h"
 #include "core/PackedBuilder.h"
 #include "core/Signature.h"

@@ -24,7 +24,7 @@
 #include "net/NetTestSupport.h"
 #include "platform/FileVersion.h"
 #include "support/TempDir.h"
-#include "support/VersionedProgram.h"
+#include "support/VersionNoteProgram.h"
 
 namespace vrh {
 namespace {
@@ -403,7 +403,7 @@ TEST(DownloadWebFile, EmptyBodyGivesAnEmptyLauncherFileWhateverTheNamesCase) {
 
 TEST(DownloadWebFile, TheLauncherIsStoredAsVRHWhateverTheNamesCase) {
   Installation in;
-  const std::string launcher = VersionedProgram("1.2.0.5");
+  const std::string launcher = VersionNoteProgram("1.2.0.5");
   WebPeer web(HttpResponse("200 OK", launcher));
   in.state.WebBaseUrl = web.baseUrl();
   CDownloadWebFileThread worker(in.state, "vRh.ExE");
@@ -419,7 +419,7 @@ TEST(DownloadWebFile, TheLauncherIsStoredAsVRHWhateverTheNamesCase) {
 TEST(DownloadWebFile, OverHttpAnotherFileNameNamesTheOutput) {
   Installation in;
   TempDir elsewhere;
-  const std::string launcher = VersionedProgram("1.2.0.5");
+  const std::string launcher = VersionNoteProgram("1.2.0.5");
   WebPeer web(HttpResponse("200 OK", launcher));
   in.state.WebBaseUrl = web.baseUrl();
   CDownloadWebFileThread worker(in.state, (elsewhere / "new-launcher").string());
@@ -457,9 +457,9 @@ TEST(DownloadWebFile, OnlyALauncherNewerThanTheInstalledAndAtLeastTheAnnouncedIs
     for (const Transport transport : {Transport::kHttp, Transport::kUpdateServer}) {
       SCOPED_TRACE(std::string(c.served) + (transport == Transport::kHttp ? " http" : " update"));
       Installation in;
-      if (c.installed) WriteFile(in.dir / "vrh.exe", VersionedProgram(c.installed));
+      if (c.installed) WriteFile(in.dir / "vrh.exe", VersionNoteProgram(c.installed));
       WriteFile(in.dir / "VRH", "earlier download");
-      const std::string launcher = *c.served ? VersionedProgram(c.served) : "no version";
+      const std::string launcher = *c.served ? VersionNoteProgram(c.served) : "no version";
       in.state.LatestLauncherVersion = c.announced;
       ScriptedPeer peer([&](PeerConnection& client) {
         if (transport == Transport::kHttp) {
