@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -40,14 +42,18 @@ class UpdateVrhPatchTest : public testing::Test {
     EXPECT_EQ(test::ReadFile(dir / "vrh"), newContent);
   }
 
-  // The directory listing keeps the spelling the swapper gave the new launcher.
+  // The new launcher is the old one's file: where letter case is ignored, "VRH.exe" and the
+  // installed "vrh.exe" are one name, whichever spelling the file system keeps.
   void ExpectSwappedAndRestarted() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-      names.push_back(entry.path().filename().string());
+      std::string name = entry.path().filename().string();
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      names.push_back(name);
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"UpdateVrhPatch.exe", "VRH.exe"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"updatevrhpatch.exe", "vrh.exe"}));
     EXPECT_EQ(test::ReadFile(dir / "VRH.exe"), newContent);
     const std::optional<std::wstring> started = restarted.ReadAll();
     ASSERT_TRUE(started) << "the new launcher was not started";
@@ -109,19 +115,46 @@ std::wstring DialogText(HWND dialog) {
   return text;
 }
 
-TEST_F(UpdateVrhPatchTest, ABadProcessIdIsShownInAMessageBoxAndTouchesNothing) {
-  Child patch(SwapperLine(L"12ab vrh"), dir.path());
-  ASSERT_TRUE(patch.started());
+// Runs the swapper with these arguments, expects a message box with this text, closes it and
+// returns the exit status.
+int RunAnsweringTheBox(const std::wstring& line, const std::filesystem::path& dir,
+                       const std::wstring& text) {
+  Child patch(line, dir);
+  EXPECT_TRUE(patch.started());
   HWND box = nullptr;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::kGuardMs);
   while (!(box = FindWindowW(L"#32770", L"UpdateVrhPatch"))) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no message box";
+    if (std::chrono::steady_clock::now() >= deadline) {
+      ADD_FAILURE() << "no message box";
+      return -1;
+    }
     std::this_thread::yield();
   }
-  EXPECT_EQ(DialogText(box), L"'12ab' is not a valid integer value");
+  EXPECT_EQ(DialogText(box), text);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
-  EXPECT_EQ(patch.Wait(), 0);
+  return patch.Wait();
+}
+
+TEST_F(UpdateVrhPatchTest, ABadProcessIdIsShownInAMessageBoxAndTouchesNothing) {
+  EXPECT_EQ(RunAnsweringTheBox(SwapperLine(L"12ab vrh"), dir.path(),
+                               L"'12ab' is not a valid integer value"),
+            0);
   ExpectUntouched();
+}
+
+// Without the download the old launcher stays as it was, the player is told, and the old
+// launcher is started again.
+TEST_F(UpdateVrhPatchTest, AMissingDownloadLeavesTheOldLauncherAndSaysSo) {
+  std::filesystem::remove(dir / "vrh.exe");
+  std::filesystem::rename(dir / "vrh", dir / "vrh.exe");
+  EXPECT_EQ(RunAnsweringTheBox(SwapperLine(L"0 vrh"), dir.path(),
+                               L"The launcher was not updated: vrh is missing."),
+            1);
+  EXPECT_EQ(test::ReadFile(dir / "vrh.exe"), newContent);
+  EXPECT_FALSE(std::filesystem::exists(dir / "vrh"));
+  const std::optional<std::wstring> started = restarted.ReadAll();
+  ASSERT_TRUE(started) << "the old launcher was not started again";
+  EXPECT_TRUE(std::filesystem::equivalent(*started, dir.path()));
 }
 
 }  // namespace
