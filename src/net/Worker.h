@@ -15,8 +15,9 @@ class WorkerThread;
 // worker (nothing runs yet), sets its public fields, starts a WorkerThread on it, waits for
 // Done() to fire, and ends the thread before the worker. Execute runs inside one catch-all: any
 // exception sets state.UpdateFailed (which a worker never clears); a refused file (a
-// SignatureError or a RefusedFileError) also leaves its text in state.RefusedDownload. Results go into the LauncherState before Done()
-// fires, so once IsDone() returns true the creator may read them.
+// SignatureError or a RefusedFileError) also leaves its text in state.RefusedDownload. Results
+// go into the LauncherState before Done() fires, so once IsDone() returns true the creator may
+// read them.
 //
 //   CPingThread ping(state, host, port);
 //   WorkerThread thread(ping);  // declared after the worker: joined before it goes

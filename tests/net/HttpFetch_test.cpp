@@ -239,7 +239,7 @@ TEST_P(SignedFetch, ABlockSignedPatchIsUnpackedAndInstalled) {
   const std::string patch = Package("data\\", "big.bin", std::string(3 * kSignatureBlockSize, 'b'));
   Installation in;
   FetchSigned(in, GetParam(), key, BlockSignature(key, "vrh2.ecd", patch), patch);
-  ASSERT_FALSE(in.state.UpdateFailed) << in.state.SignatureFailure;
+  ASSERT_FALSE(in.state.UpdateFailed) << in.state.RefusedDownload;
   EXPECT_EQ(fs::file_size(in.dir / "data" / "big.bin"), 3 * kSignatureBlockSize);
   EXPECT_EQ(in.names(), (std::vector<std::string>{"data/", "data/big.bin"}));
 }
