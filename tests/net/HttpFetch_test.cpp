@@ -399,8 +399,6 @@ TEST_P(HttpFetchStop, ClosingTheLauncherStopsATransferThePeerHolds) {
 INSTANTIATE_TEST_SUITE_P(Transports, HttpFetchStop,
                          testing::Values(Transport::kHttp, Transport::kUpdateServer));
 
-TEST(DownloadWebFile, EmptyBodyGivesAnEmptyLauncherFileWhateverTheNamesCase) {
-
 TEST(DownloadWebFile, TheLauncherIsStoredAsVRHWhateverTheNamesCase) {
   Installation in;
   const std::string launcher = VersionNoteProgram("1.2.0.5");
