@@ -16,6 +16,7 @@
 #include "app/UpdateErrorDisplay.h"
 #include "app/WorkerWait.h"
 #include "core/Leftovers.h"
+#include "core/ProgramPaths.h"
 #include "core/VersionFile.h"
 #include "net/CGetCurrentFileVersion.h"
 #include "net/CGetLatestClassVersionThread.h"
@@ -182,7 +183,7 @@ void UpdateSequence::FetchDataPass(bool useUpdateServer) {
 
 // Straight to the newest version; the second attempt keeps the display's source line.
 void UpdateSequence::FetchClientCode() {
-  const std::string name = m_state.ShortName + "c";
+  const std::string name = ClientCodePackage(m_state.ShortName);
   const bool installed = DownloadFromBothSources(
       m_launcher,
       {.beforeFirst = [this] { m_display.SetDownloadTitle(std::string(kClientCodeTitle)); },

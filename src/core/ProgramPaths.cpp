@@ -4,6 +4,16 @@
 
 namespace vrh {
 
+std::string ClientCodePackage(std::string_view shortName) {
+  std::string name(shortName);
+  name += 'c';
+  return name;
+}
+
+bool IsClientCodePackage(std::string_view name, std::string_view shortName) {
+  return name.find(ClientCodePackage(shortName)) != std::string_view::npos;
+}
+
 ProgramPaths::ProgramPaths(std::filesystem::path programDir, std::string shortName)
     : m_dir(std::move(programDir)), m_shortName(std::move(shortName)) {}
 

@@ -6,6 +6,14 @@
 
 namespace vrh {
 
+// The update server's packages are named after the short name: the data patches by the short
+// name itself ("vrh"), the client code by the short name and "c" ("vrhc").
+std::string ClientCodePackage(std::string_view shortName);
+// Whether a package name, or the file name the update server sends a package under
+// ("vrhc3.ecd"), is the client code's: the client code's package name appears in it, letter case
+// significant.
+bool IsClientCodePackage(std::string_view name, std::string_view shortName);
+
 // The files of a program directory. Every name is built from the short name ("vrh") and looked
 // up without regard to letter case, so an existing "VRHC.dat" is found as the client-code
 // version file; a file that does not exist yet gets the spelling given here.
@@ -21,9 +29,13 @@ class ProgramPaths {
 
   std::filesystem::path SettingsFile() const { return Resolve(m_shortName + ".cfg"); }
   std::filesystem::path DataVersionFile() const { return Resolve(m_shortName + ".dat"); }
-  std::filesystem::path ClientVersionFile() const { return Resolve(m_shortName + "c.dat"); }
+  std::filesystem::path ClientVersionFile() const {
+    return Resolve(ClientCodePackage(m_shortName) + ".dat");
+  }
   std::filesystem::path LauncherExe() const { return Resolve(m_shortName + ".exe"); }
-  std::filesystem::path ClientCodeFile() const { return Resolve(m_shortName + "c.ecd"); }
+  std::filesystem::path ClientCodeFile() const {
+    return Resolve(ClientCodePackage(m_shortName) + ".ecd");
+  }
   std::filesystem::path LogDir() const { return Resolve("Log"); }
   std::filesystem::path ErrorLog() const;
   std::filesystem::path ClickSound() const;

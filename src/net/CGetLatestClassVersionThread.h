@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "core/ProgramPaths.h"
 #include "net/UpdateServerWorker.h"
 
 namespace vrh {
@@ -15,7 +16,7 @@ class CGetLatestClassVersionThread final : public UpdateServerWorker {
 
  protected:
   void Execute() override {
-    m_state.LatestClientVersion = QueryLatestVersion(m_state.ShortName + "c");
+    m_state.LatestClientVersion = QueryLatestVersion(ClientCodePackage(m_state.ShortName));
   }
 };
 

@@ -33,7 +33,8 @@ void CRequestECDFileThread::FetchOverHttp() {
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
   signature.FetchOverHttp(url, options);
   std::optional<ArrivingPatch> patch;
-  if (!m_state.RequestName.ends_with('c')) StartPatch(patch, ArrivingPatch::WholeBody);
+  if (!IsClientCodePackage(m_state.RequestName, m_state.ShortName))
+    StartPatch(patch, ArrivingPatch::WholeBody);
   options.keepBody = !patch;  // a data patch is unpacked as it arrives and not read again
   signature.Watch(options, patch ? &*patch : nullptr);
   BodyBuffer body = HttpFetch(url, options);
@@ -54,7 +55,7 @@ void CRequestECDFileThread::FetchFromUpdateServer() {
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName(),
                                reply::LocatePackage);
   FetchSignature(signature, options);
-  const bool requestsClientCode = m_state.RequestName.ends_with('c');
+  const bool requestsClientCode = IsClientCodePackage(m_state.RequestName, m_state.ShortName);
   std::optional<ArrivingPatch> patch;
   if (!signature.Required()) {
     StartPatch(patch, [this](ByteSource& body) { return ReadPatchHead(body); });
@@ -66,7 +67,7 @@ void CRequestECDFileThread::FetchFromUpdateServer() {
   const reply::PackageHead head = reply::ReadPackageHead(body, body.Size());
   const std::string& fileName = head.fileName;
   const auto size = static_cast<size_t>(head.size);
-  const bool clientCode = IsClientCodeFile(fileName);
+  const bool clientCode = IsClientCodePackage(fileName, m_state.ShortName);
   // The signature covers the name asked for, which says the kind; the reply's name must agree.
   if (signature.Required() && clientCode != requestsClientCode) {
     throw SignatureError("signature of " + PublishedName() + " refused: the update server sent " +
@@ -77,13 +78,9 @@ void CRequestECDFileThread::FetchFromUpdateServer() {
   Install(body, size, clientCode ? nullptr : &*patch);
 }
 
-bool CRequestECDFileThread::IsClientCodeFile(const std::string& fileName) const {
-  return fileName.find(m_state.ShortName + "c") != std::string::npos;
-}
-
 std::optional<size_t> CRequestECDFileThread::ReadPatchHead(ByteSource& body) const {
   const reply::PackageHead head = reply::ReadPackageHead(body, std::numeric_limits<int64_t>::max());
-  if (IsClientCodeFile(head.fileName)) return std::nullopt;
+  if (IsClientCodePackage(head.fileName, m_state.ShortName)) return std::nullopt;
   return static_cast<size_t>(head.size);
 }
 

@@ -39,8 +39,6 @@ class CRequestECDFileThread final : public UpdateServerWorker, public FetchField
   std::string PublishedName() const;
   void FetchOverHttp();
   void FetchFromUpdateServer();
-  // The update server names client code's file after ShortName + "c".
-  bool IsClientCodeFile(const std::string& fileName) const;
   // Over the update server: reads the reply's head; none when it names client code.
   std::optional<size_t> ReadPatchHead(ByteSource& body) const;
   // Unpacking starts before the transfer, into the staging directory below the installation.

@@ -17,6 +17,7 @@
 #include "core/MaxBodyBytes.h"
 #include "core/PackedTree.h"
 #include "core/PendingFile.h"
+#include "core/ProgramPaths.h"
 #include "core/ReadAhead.h"
 #include "core/ScramblingWriter.h"
 #include "core/StagedPatch.h"
@@ -65,7 +66,8 @@ void CheckOutsideSource(const fs::path& source, const fs::path& output) {
 // empty root every launcher refuses it (and fetches it again on every start).
 void CheckClientCodeRoot(const std::string& root, const fs::path& output) {
   const std::string name = ToLowerAscii(output.filename().string());
-  if (root.empty() && name.starts_with("vrhc") && name.ends_with(".ecd")) {
+  if (root.empty() && name.starts_with(ClientCodePackage(ProgramPaths::kDefaultShortName)) &&
+      name.ends_with(".ecd")) {
     throw PackError(output.filename().string() +
                     " is client code: give the directory of its start-up class, "
                     "--root 'MainClass\\'");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/ProgramPaths.h"
 #include "support/TempDir.h"
 
@@ -59,6 +61,17 @@ TEST(ProgramPathsTest, BuildsEveryNameFromTheShortName) {
   EXPECT_EQ(paths.LauncherExe(), dir / "vrh.exe");
   EXPECT_EQ(paths.ClientCodeFile(), dir / "vrhc.ecd");
   ExpectSameFile(paths.ErrorLog(), dir / "log" / "BetaErrorLog.OUT");
+}
+
+// The update server's file names count too: "vrhc" anywhere, letter case significant.
+TEST(ProgramPathsTest, TellsTheClientCodePackageByItsName) {
+  EXPECT_EQ(ClientCodePackage("vrh"), "vrhc");
+  for (const auto& [name, clientCode] :
+       {std::pair{"vrhc", true}, std::pair{"vrh", false}, std::pair{"vrhc3.ecd", true},
+        std::pair{"xvrhcx", true}, std::pair{"vrh12.ecd", false}, std::pair{"VRHC3.ecd", false},
+        std::pair{"", false}}) {
+    EXPECT_EQ(IsClientCodePackage(name, "vrh"), clientCode) << name;
+  }
 }
 
 TEST(FileNamesTest, EscapesControlCharactersForTheTerminal) {
