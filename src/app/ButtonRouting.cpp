@@ -23,10 +23,9 @@ const std::array<ButtonRoute, kButtonCount> kRoutes{{
     {ButtonAction::kExit, std::nullopt},
 }};
 
-void OpenPage(Launcher& launcher, SkinPage page) {
-  MainWindow& window = launcher.Window();
+void OpenPage(MainWindow& window, const Deployment& deployment, SkinPage page) {
   window.PlayClickSound();
-  window.OpenDocument(PageAddress(launcher.State().deployment, page));
+  window.OpenDocument(PageAddress(deployment, page));
 }
 
 }  // namespace
@@ -49,10 +48,11 @@ void ButtonClick(Launcher& launcher, ButtonTargets& targets, LauncherButton butt
       break;
     }
     case ButtonAction::kPage:
-      OpenPage(launcher, *route.page);
+      OpenPage(launcher.Window(), launcher.State().deployment, *route.page);
       break;
     case ButtonAction::kProblems:
-      btnProblemsClick(launcher, [&targets] { return targets.ShowProblemsWindow(); });
+      btnProblemsClick(launcher.Messages(), launcher.Window(),
+                       [&targets] { return targets.ShowProblemsWindow(); });
       break;
     case ButtonAction::kPlayGame:
       btnPlayGameClick(launcher);
@@ -66,8 +66,8 @@ void ButtonClick(Launcher& launcher, ButtonTargets& targets, LauncherButton butt
   }
 }
 
-void lblForgotClick(Launcher& launcher) {
-  OpenPage(launcher, SkinPage::kAccountInfo);
+void lblForgotClick(MainWindow& window, const Deployment& deployment) {
+  OpenPage(window, deployment, SkinPage::kAccountInfo);
 }
 
 }  // namespace vrh

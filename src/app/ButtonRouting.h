@@ -4,7 +4,9 @@
 #include <string>
 
 #include "app/LauncherButton.h"
+#include "app/MainWindow.h"
 #include "app/SkinHover.h"
+#include "core/Deployment.h"
 
 namespace vrh {
 
@@ -51,6 +53,6 @@ class ButtonTargets {
 void ButtonClick(Launcher& launcher, ButtonTargets& targets, LauncherButton button);
 
 // A click on one of the three account-help labels: the click sound, then the account page.
-void lblForgotClick(Launcher& launcher);
+void lblForgotClick(MainWindow& window, const Deployment& deployment);
 
 }  // namespace vrh

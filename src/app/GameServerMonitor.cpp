@@ -40,7 +40,7 @@ void GameServerMonitor::BlinkTick() {
 }
 
 void GameServerMonitor::OfflineTooLongTick() {
-  if (m_blinkRunning) RunSlowServerForm(m_launcher);
+  if (m_blinkRunning) RunSlowServerForm(m_launcher.GetSettings(), m_launcher.Dialogs());
 }
 
 // One ping at the current UpdateHost.

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Launcher.h"
 #include "app/SettingsKeys.h"
 
 namespace vrh {
@@ -44,15 +43,12 @@ const SettingsKey& DisableKey(NoticeForm form) {
   return form == NoticeForm::kAddress ? keys::kDisableAddressNotice : keys::kDisableSlowServerNotice;
 }
 
-bool FormSwitchedOff(Launcher& launcher, NoticeForm form) {
-  return IsFlagSet(launcher.GetSettings().ReadText(DisableKey(form), "FALSE"),
-                   FlagCase::kExact);
+bool FormSwitchedOff(Settings& settings, NoticeForm form) {
+  return IsFlagSet(settings.ReadText(DisableKey(form), "FALSE"), FlagCase::kExact);
 }
 
-void ShowForm(Launcher& launcher, NoticeForm form) {
-  if (launcher.Dialogs().ShowNetworkNotice(form)) {
-    launcher.GetSettings().WriteText(DisableKey(form), "TRUE");
-  }
+void ShowForm(Settings& settings, LauncherDialogs& dialogs, NoticeForm form) {
+  if (dialogs.ShowNetworkNotice(form)) settings.WriteText(DisableKey(form), "TRUE");
 }
 
 }  // namespace
@@ -67,15 +63,16 @@ std::vector<std::string> NetworkNoticeLines(NoticeForm form,
   return lines;
 }
 
-void RunAddressForm(Launcher& launcher) {
-  if (FormSwitchedOff(launcher, NoticeForm::kAddress)) return;
-  if (launcher.internalAddress() == launcher.State().ExternalAddress) return;
-  ShowForm(launcher, NoticeForm::kAddress);
+void RunAddressForm(Settings& settings, LauncherDialogs& dialogs,
+                    const std::string& internalAddress, const std::string& externalAddress) {
+  if (FormSwitchedOff(settings, NoticeForm::kAddress)) return;
+  if (internalAddress == externalAddress) return;
+  ShowForm(settings, dialogs, NoticeForm::kAddress);
 }
 
-void RunSlowServerForm(Launcher& launcher) {
-  if (FormSwitchedOff(launcher, NoticeForm::kSlowServer)) return;
-  ShowForm(launcher, NoticeForm::kSlowServer);
+void RunSlowServerForm(Settings& settings, LauncherDialogs& dialogs) {
+  if (FormSwitchedOff(settings, NoticeForm::kSlowServer)) return;
+  ShowForm(settings, dialogs, NoticeForm::kSlowServer);
 }
 
 }  // namespace vrh

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "app/JavaVersion.h"
-#include "app/Launcher.h"
 #include "app/SkinHover.h"
 #include "core/ProgramPaths.h"
 #include "core/TextLines.h"
@@ -84,10 +83,11 @@ StepEnd DetermineJavaVersion(const TroubleshootingContext& context, Troubleshoot
 
 }  // namespace
 
-void btnProblemsClick(Launcher& launcher, const std::function<bool()>& showProblemsWindow) {
+void btnProblemsClick(MessageBoxes& messages, MainWindow& window,
+                      const std::function<bool()>& showProblemsWindow) {
   if (!showProblemsWindow()) return;
-  launcher.Messages().ShowMessage(std::string(kShutDownMessage));
-  launcher.Window().CloseMainWindow();
+  messages.ShowMessage(std::string(kShutDownMessage));
+  window.CloseMainWindow();
 }
 
 std::string DeleteStep(const std::filesystem::path& file) {

@@ -9,6 +9,8 @@
 
 #include "app/EventPump.h"
 #include "app/JavaVersion.h"
+#include "app/MainWindow.h"
+#include "app/MessageBoxes.h"
 #include "core/Deployment.h"
 #include "core/ProgramPaths.h"
 #include "platform/MessageSink.h"
@@ -25,7 +27,8 @@ inline constexpr std::string_view kShutDownMessage =
 // The Problems button: showProblemsWindow shows the troubleshooting window modally and answers
 // whether it closed with OK (a step that needs a restart). Then the player is told that the
 // launcher shuts down, and the main window closes; any other result changes nothing.
-void btnProblemsClick(Launcher& launcher, const std::function<bool()>& showProblemsWindow);
+void btnProblemsClick(MessageBoxes& messages, MainWindow& window,
+                      const std::function<bool()>& showProblemsWindow);
 
 // Deletes file if it exists and says how that went, in the words the troubleshooting window
 // shows: success, "currently in use" when it could not be removed, or "did not exist".

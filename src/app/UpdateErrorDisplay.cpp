@@ -133,13 +133,13 @@ bool DisplayUpdateError(Launcher& launcher) {
   } catch (const std::exception&) {
     // A missing sound never stops the download.
   }
-  window.OpenDocument(PatchAddress(launcher));
+  window.OpenDocument(PatchAddress(launcher.State().deployment));
   window.CloseMainWindow();
   return false;
 }
 
-std::string PatchAddress(const Launcher& launcher) {
-  return launcher.State().deployment.WebBaseUrl() + "patch.exe";
+std::string PatchAddress(const Deployment& deployment) {
+  return deployment.WebBaseUrl() + "patch.exe";
 }
 
 }  // namespace vrh

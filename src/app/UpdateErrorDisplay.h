@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Deployment.h"
 #include "core/ErrorStatus.h"
 
 namespace vrh {
@@ -31,6 +32,6 @@ std::vector<std::string> UpdateErrorLines(ErrorStatus status, bool succeededBefo
 bool DisplayUpdateError(Launcher& launcher);
 
 // The full patch the updater-error dialog offers: the web site's updates folder + "patch.exe".
-std::string PatchAddress(const Launcher& launcher);
+std::string PatchAddress(const Deployment& deployment);
 
 }  // namespace vrh

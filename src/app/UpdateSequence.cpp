@@ -109,7 +109,8 @@ void UpdateSequence::Ping() {
   }
   RecordStepSuccess(m_settings, ErrorStatus::esCouldNotPingAutoUpdateServer);
   m_settings.WriteText(keys::kDisableErrorDisplay, "FALSE");
-  RunAddressForm(m_launcher);
+  RunAddressForm(m_launcher.GetSettings(), m_launcher.Dialogs(), m_launcher.internalAddress(),
+                 m_state.ExternalAddress);
 }
 
 // A failed query records nothing; UpdateFailed alone skips the later steps.

@@ -1,6 +1,7 @@
 #include "ui/JpegLoader.h"
 
 #include <QFile>
+#include <QSysInfo>
 
 #include <turbojpeg.h>
 
@@ -36,11 +37,14 @@ QImage JpegLoader::Decode(const QByteArray& bytes) {
       width <= 0 || height <= 0) {
     return {};
   }
-  QImage image(width, height, QImage::Format_RGB888);
+  // Decoded straight into the 32-bit form the window draws with, so painting blits the
+  // picture instead of converting a copy of it every time.
+  QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull()) return {};
+  const int pixelFormat = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? TJPF_BGRX : TJPF_XRGB;
   // A warning (a truncated file, say) still leaves a picture worth drawing.
   if (tjDecompress2(decoder.get(), data, size, image.bits(), width,
-                    static_cast<int>(image.bytesPerLine()), height, TJPF_RGB, 0) != 0 &&
+                    static_cast<int>(image.bytesPerLine()), height, pixelFormat, 0) != 0 &&
       tjGetErrorCode(decoder.get()) == TJERR_FATAL) {
     return {};
   }

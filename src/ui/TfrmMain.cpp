@@ -153,7 +153,7 @@ void TfrmMain::BtnClick(LauncherButton button) {
 }
 
 void TfrmMain::LblForgotClick() {
-  if (m_launcher != nullptr) lblForgotClick(*m_launcher);
+  if (m_launcher != nullptr) lblForgotClick(m_launcher->Window(), m_launcher->State().deployment);
 }
 
 void TfrmMain::ProcessPendingEvents() {

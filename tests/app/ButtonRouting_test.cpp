@@ -41,7 +41,7 @@ TEST_F(ButtonRoutingTest, EachButtonDoesWhatItsRouteSays) {
     EXPECT_EQ(view.calls, c.calls);
   }
   view.calls.clear();
-  lblForgotClick(*launcher);
+  lblForgotClick(launcher->Window(), launcher->State().deployment);
   EXPECT_EQ(view.calls, (std::vector<std::string>{"PlayClickSound",
                                                   "OpenDocument(" + web + "/accountinfo.html)"}));
 }

@@ -23,10 +23,9 @@ TEST(AddressFormTest, ShownWhenTheAddressesDifferUnlessSwitchedOff) {
   for (const Case& c : cases) {
     test::ProgramDirFixture program;
     if (c.switchValue) program.SetSetting("OPTIONS", "DISABLE_TCP_UDP_1", c.switchValue);
-    program.internalAddress = c.internal;
-    program.state.ExternalAddress = "203.0.113.9";
     program.view.noticeChecked = {c.checked};
-    RunAddressForm(program.Start());
+    Launcher& launcher = program.Start();
+    RunAddressForm(launcher.GetSettings(), launcher.Dialogs(), c.internal, "203.0.113.9");
     const std::vector<std::string> expected =
         c.shown ? std::vector<std::string>{"ShowNetworkNotice(address)"}
                 : std::vector<std::string>{};

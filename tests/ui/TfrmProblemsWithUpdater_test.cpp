@@ -83,7 +83,7 @@ TEST_F(ProblemsWithUpdaterTest, DownloadingThePatchOpensItAndEndsTheLauncher) {
 
   EXPECT_FALSE(DisplayUpdateError(launcher));
 
-  EXPECT_EQ(opener.opened, std::vector<std::string>{PatchAddress(launcher)});
+  EXPECT_EQ(opener.opened, std::vector<std::string>{PatchAddress(state.deployment)});
   EXPECT_EQ(gamesStarted, 0);
   EXPECT_FALSE(window.isVisible());
 }

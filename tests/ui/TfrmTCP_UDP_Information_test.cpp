@@ -34,6 +34,11 @@ class NetworkNoticeTest : public test::WindowFixture {
       return int(QDialog::Rejected);
     });
   }
+  // The machine's address differs from the one the update server saw.
+  void AddressForm() {
+    RunAddressForm(launcher.GetSettings(), launcher.Dialogs(), "10.0.0.5", "203.0.113.9");
+  }
+  void SlowServerForm() { RunSlowServerForm(launcher.GetSettings(), launcher.Dialogs()); }
   std::string Key(const char* key) {
     return launcher.GetSettings().ReadText("OPTIONS", key, "absent");
   }
@@ -45,7 +50,7 @@ class NetworkNoticeTest : public test::WindowFixture {
 
 TEST_F(NetworkNoticeTest, EachFormShowsItsTextAndWritesOnlyItsOwnKey) {
   AnswerNotice(false);
-  RunAddressForm(launcher);
+  AddressForm();
   EXPECT_EQ(shownText.rfind("We have detected that your internal IP address is different from \n"
                             "your external IP Address.\n",
                             0),
@@ -56,13 +61,13 @@ TEST_F(NetworkNoticeTest, EachFormShowsItsTextAndWritesOnlyItsOwnKey) {
   EXPECT_EQ(Key("DISABLE_TCP_UDP_1"), "absent");
 
   AnswerNotice(true);
-  RunAddressForm(launcher);
+  AddressForm();
   EXPECT_EQ(Key("DISABLE_TCP_UDP_1"), "TRUE");
   EXPECT_EQ(Key("DISABLE_TCP_UDP_2"), "absent");
 
   // The box stays checked into the slow-server form, which then switches itself off too.
   AnswerNotice(false);
-  RunSlowServerForm(launcher);
+  SlowServerForm();
   EXPECT_EQ(shownText.rfind("It has taken a while to contact the game server.  The server may \n"
                             "be down or your machine may have a problem communicating \n",
                             0),
@@ -70,14 +75,14 @@ TEST_F(NetworkNoticeTest, EachFormShowsItsTextAndWritesOnlyItsOwnKey) {
   EXPECT_EQ(Key("DISABLE_TCP_UDP_2"), "TRUE");
 
   // Switched off, neither form shows again.
-  RunAddressForm(launcher);
-  RunSlowServerForm(launcher);
+  AddressForm();
+  SlowServerForm();
   EXPECT_EQ(boxes.dialogs.size(), 3u);
 }
 
 TEST_F(NetworkNoticeTest, TheSlowServerFormAloneLeavesTheAddressKey) {
   AnswerNotice(true);
-  RunSlowServerForm(launcher);
+  SlowServerForm();
   EXPECT_EQ(Key("DISABLE_TCP_UDP_2"), "TRUE");
   EXPECT_EQ(Key("DISABLE_TCP_UDP_1"), "absent");
 }
