@@ -16,13 +16,13 @@ bool DownloadFromBothSources(Launcher& launcher, const TwoSourceDownload& downlo
   const Deployment& deployment = launcher.State().deployment;
   RecordSource(launcher, deployment.webToken);
   if (download.beforeFirst) download.beforeFirst();
-  if (download.attempt(false)) return true;
+  if (download.attempt(DownloadSource::kWebServer)) return true;
   launcher.State().UpdateFailed = false;
   RecordSource(launcher, deployment.updateToken);
   if (download.showUpdateSource) {
     launcher.Display().SetDownloadSource(deployment.updateSourceLine);
   }
-  if (download.attempt(true)) return true;
+  if (download.attempt(DownloadSource::kUpdateServer)) return true;
   launcher.State().ErrorStatus = download.failure;
   RecordSource(launcher, Deployment::kCouldNotDownloadToken);
   return false;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/ErrorStatus.h"
+#include "net/FetchFields.h"
 
 namespace vrh {
 
@@ -14,7 +15,7 @@ struct TwoSourceDownload {
   // Runs once AUI/LAST_DOWNLOAD names the web server, before its attempt.
   std::function<void()> beforeFirst;
   // One attempt; true when it succeeded.
-  std::function<bool(bool useUpdateServer)> attempt;
+  std::function<bool(DownloadSource source)> attempt;
   // Whether the display's source line names the update server for the second attempt.
   bool showUpdateSource = true;
   // The step's ErrorStatus when both attempts fail.

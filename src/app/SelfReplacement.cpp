@@ -13,10 +13,13 @@ namespace {
 constexpr std::string_view kLauncherFileName = "VRH.exe";
 
 // One download attempt; true when it succeeded.
-bool DownloadLauncher(Launcher& launcher, bool useUpdateServer) {
+bool DownloadLauncher(Launcher& launcher, DownloadSource source) {
   {
-    CDownloadWebFileThread worker(launcher.State(), std::string(kLauncherFileName));
-    worker.UseUpdateServer = useUpdateServer;
+    const WorkerAddress& address = launcher.Workers();
+    CDownloadWebFileThread worker(launcher.State(), address.host, address.port,
+                                  {.fileName = std::string(kLauncherFileName),
+                                   .source = source,
+                                   .announced = launcher.State().LatestLauncherVersion});
     ProgressWait(worker, worker, launcher.Display(), NegativeTotal::kAsIs, launcher.Pump());
   }
   return !launcher.State().UpdateFailed;
@@ -45,8 +48,7 @@ bool ReplaceLauncher(Launcher& launcher) {
                                                      launcher.State().deployment.webSourceLine);
              launcher.Pump().ProcessPendingEvents();
            },
-       .attempt = [&launcher](
-                      bool useUpdateServer) { return DownloadLauncher(launcher, useUpdateServer); },
+       .attempt = [&launcher](DownloadSource source) { return DownloadLauncher(launcher, source); },
        .showUpdateSource = true,
        .failure = ErrorStatus::esCouldNotDownloadNewExe});
   if (downloaded) {

@@ -156,8 +156,8 @@ void UpdateSequence::FetchDataPatches() {
                                                  m_launcher.Pump().ProcessPendingEvents();
                                                },
                                            .attempt =
-                                               [this](bool useUpdateServer) {
-                                                 FetchDataPass(useUpdateServer);
+                                               [this](DownloadSource source) {
+                                                 FetchDataPass(source);
                                                  return !Failed();
                                                },
                                            .showUpdateSource = true,
@@ -171,11 +171,11 @@ void UpdateSequence::FetchDataPatches() {
 }
 
 // Installs the next versions one by one; stops at the first that fails, which stays missing.
-void UpdateSequence::FetchDataPass(bool useUpdateServer) {
+void UpdateSequence::FetchDataPass(DownloadSource source) {
   const VersionFile versionFile(m_launcher.Paths().DataVersionFile());
   while (!Failed() && m_state.InstalledDataVersion < m_state.LatestDataVersion) {
     const int32_t next = m_state.InstalledDataVersion + 1;
-    if (!FetchPackage(m_state.ShortName, next, useUpdateServer)) return;
+    if (!FetchPackage(m_state.ShortName, next, source)) return;
     m_state.InstalledDataVersion = next;
     ++m_currentUpdate;
     versionFile.Write(next);
@@ -189,8 +189,8 @@ void UpdateSequence::FetchClientCode() {
       m_launcher,
       {.beforeFirst = [this] { m_display.SetDownloadTitle(std::string(kClientCodeTitle)); },
        .attempt =
-           [this, &name](bool useUpdateServer) {
-             return FetchPackage(name, m_state.LatestClientVersion, useUpdateServer);
+           [this, &name](DownloadSource source) {
+             return FetchPackage(name, m_state.LatestClientVersion, source);
            },
        .showUpdateSource = false,
        .failure = ErrorStatus::esCouldNotDownloadNewClientCode});
@@ -204,14 +204,12 @@ void UpdateSequence::FetchClientCode() {
   RecordStepSuccess(m_settings, ErrorStatus::esCouldNotDownloadNewClientCode);
 }
 
-bool UpdateSequence::FetchPackage(const std::string& name, int32_t version, bool useUpdateServer) {
-  m_state.RequestName = name;
-  m_state.RequestVersion = version;
+bool UpdateSequence::FetchPackage(const std::string& name, int32_t version, DownloadSource source) {
   m_display.SetCurrentUpdate(m_currentUpdate);
   {
     const WorkerAddress& address = m_launcher.Workers();
-    CRequestECDFileThread worker(m_state, m_launcher.Directory(), address.host, address.port);
-    worker.UseUpdateServer = useUpdateServer;
+    CRequestECDFileThread worker(m_state, m_launcher.Directory(), address.host, address.port,
+                                 {.name = name, .version = version, .source = source});
     ProgressWait(worker, worker, m_display, NegativeTotal::kAsOne, m_launcher.Pump());
   }
   return !Failed();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/ErrorStatus.h"
+#include "net/FetchFields.h"
 
 namespace vrh {
 
@@ -59,10 +60,10 @@ class UpdateSequence {
   void QueryDataVersion();
   void RecordLatestVersions();
   void FetchDataPatches();
-  void FetchDataPass(bool useUpdateServer);
+  void FetchDataPass(DownloadSource source);
   void FetchClientCode();
   // One package version; true when it was installed.
-  bool FetchPackage(const std::string& name, int32_t version, bool useUpdateServer);
+  bool FetchPackage(const std::string& name, int32_t version, DownloadSource source);
   void CloseDisplay();
   void RecordInstalledVersions();
   // True when the game was started.

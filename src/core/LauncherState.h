@@ -39,9 +39,6 @@ struct LauncherState {
   int32_t InstalledDataVersion = 0;
   int32_t InstalledClientVersion = 0;
 
-  // The package a fetch worker takes.
-  std::string RequestName;
-  int32_t RequestVersion = 0;
   // Why the last package that arrived could not be stored on this machine (the system's reason:
   // no space, a read-only disk, no permission); empty when no package failed that way in this
   // update sequence.

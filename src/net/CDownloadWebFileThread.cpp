@@ -10,16 +10,14 @@
 #include "core/PendingFile.h"
 #include "core/ProgramPaths.h"
 #include "core/UpdateProtocol.h"
-#include "net/FrameExchange.h"
 #include "net/PublishedSignature.h"
-#include "platform/FileVersion.h"
 #include "platform/StrToInt.h"
 
 namespace vrh {
 
 void CDownloadWebFileThread::Execute() {
   ResetProgress();
-  if (UseUpdateServer) {
+  if (m_request.source == DownloadSource::kUpdateServer) {
     FetchFromUpdateServer();
   } else {
     FetchOverHttp();
@@ -49,7 +47,7 @@ void CDownloadWebFileThread::CheckVersion(BodyBuffer& body, size_t size) const {
   } catch (const ConvertError& error) {
     throw RefusedFileError(PublishedName() + " carries a malformed file version: " + error.what());
   }
-  const FileVersion& announced = m_state.LatestLauncherVersion;
+  const FileVersion& announced = m_request.announced;
   if (IsNewerVersion(announced, downloaded)) {
     throw RefusedFileError(PublishedName() + " is version " + downloaded.ToString() +
                            ", older than the version " + announced.ToString() +
@@ -64,9 +62,9 @@ void CDownloadWebFileThread::CheckVersion(BodyBuffer& body, size_t size) const {
 }
 
 void CDownloadWebFileThread::FetchOverHttp() {
-  const std::filesystem::path target = EqualsNoCase(FileName, m_state.ShortName + ".exe")
+  const std::filesystem::path target = EqualsNoCase(m_request.fileName, m_state.ShortName + ".exe")
                                            ? DefaultTarget()
-                                           : std::filesystem::path(FileName);
+                                           : std::filesystem::path(m_request.fileName);
   TransferOptions options = MakeTransferOptions(this);
   options.spillDir = target.parent_path();
   const std::string url = m_state.WebBaseUrl + PublishedName();
@@ -86,10 +84,9 @@ void CDownloadWebFileThread::FetchFromUpdateServer() {
   protocol::FinishFrame(request);
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
   TransferOptions options = MakeTransferOptions(this);
-  signature.FetchFromUpdateServer(m_state.UpdateHost, m_state.UpdatePort, options);
+  FetchSignature(signature, options);
   signature.Watch(options);
-  BodyBuffer body =
-      ExchangeWithUpdateServer(m_state.UpdateHost, m_state.UpdatePort, request, options);
+  BodyBuffer body = Exchange(request, options);
   const auto size = static_cast<size_t>(body.Size());
   signature.Check(body, size);
   CheckVersion(body, size);

@@ -16,7 +16,7 @@ namespace vrh {
 
 void CRequestECDFileThread::Execute() {
   ResetProgress();
-  if (UseUpdateServer) {
+  if (m_request.source == DownloadSource::kUpdateServer) {
     FetchFromUpdateServer();
   } else {
     FetchOverHttp();
@@ -24,7 +24,7 @@ void CRequestECDFileThread::Execute() {
 }
 
 std::string CRequestECDFileThread::PublishedName() const {
-  return m_state.RequestName + std::to_string(m_state.RequestVersion) + ".ecd";
+  return m_request.name + std::to_string(m_request.version) + ".ecd";
 }
 
 void CRequestECDFileThread::FetchOverHttp() {
@@ -33,7 +33,7 @@ void CRequestECDFileThread::FetchOverHttp() {
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
   signature.FetchOverHttp(url, options);
   std::optional<ArrivingPatch> patch;
-  if (!IsClientCodePackage(m_state.RequestName, m_state.ShortName))
+  if (!IsClientCodePackage(m_request.name, m_state.ShortName))
     StartPatch(patch, ArrivingPatch::WholeBody);
   options.keepBody = !patch;  // a data patch is unpacked as it arrives and not read again
   signature.Watch(options, patch ? &*patch : nullptr);
@@ -48,14 +48,14 @@ void CRequestECDFileThread::FetchOverHttp() {
 // request says the kind.
 void CRequestECDFileThread::FetchFromUpdateServer() {
   CStream request = protocol::BeginFrame(protocol::kFetchPackage);
-  request.WriteString(m_state.RequestName);
-  request.WriteInt(m_state.RequestVersion);
+  request.WriteString(m_request.name);
+  request.WriteInt(m_request.version);
   protocol::FinishFrame(request);
   TransferOptions options = MakeTransferOptions(this);
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName(),
                                reply::LocatePackage);
   FetchSignature(signature, options);
-  const bool requestsClientCode = IsClientCodePackage(m_state.RequestName, m_state.ShortName);
+  const bool requestsClientCode = IsClientCodePackage(m_request.name, m_state.ShortName);
   std::optional<ArrivingPatch> patch;
   if (!signature.Required()) {
     StartPatch(patch, [this](ByteSource& body) { return ReadPatchHead(body); });

@@ -16,9 +16,17 @@
 
 namespace vrh {
 
-// Fetches version RequestVersion of package RequestName, over HTTP from WebBaseUrl
-// (RequestName + version + ".ecd") or with command 2 from the update server. Client code is
-// stored still scrambled as the program directory's ShortName + "c.ecd"; a data patch is
+// The package a fetch worker asks for, and where.
+struct PackageRequest {
+  // The short name for a data patch, ClientCodePackage(short name) for the client code.
+  std::string name;
+  int32_t version = 0;
+  DownloadSource source = DownloadSource::kWebServer;
+};
+
+// Fetches its request's package, over HTTP from WebBaseUrl (name + version + ".ecd") or with
+// command 2 from the update server. Client code is stored still scrambled as the program
+// directory's ClientCodeFile ("vrhc.ecd"); a data patch is
 // unscrambled and unpacked below the program directory. A data patch is unpacked aside while it
 // arrives (ArrivingPatch); nothing installed changes before the whole package has arrived, and
 // a failed transfer installs nothing. With trusted keys in the deployment, the package's
@@ -28,14 +36,17 @@ namespace vrh {
 // patch, unpacked whole, is moved into place.
 class CRequestECDFileThread final : public UpdateServerWorker, public FetchFields {
  public:
-  CRequestECDFileThread(LauncherState& state, CDirectory& directory, std::string host, int port)
-      : UpdateServerWorker(state, std::move(host), port), m_directory(directory) {}
+  CRequestECDFileThread(LauncherState& state, CDirectory& directory, std::string host, int port,
+                        PackageRequest request)
+      : UpdateServerWorker(state, std::move(host), port),
+        m_directory(directory),
+        m_request(std::move(request)) {}
 
  protected:
   void Execute() override;
 
  private:
-  // RequestName + version + ".ecd", the name the package is published and signed under.
+  // The name + version + ".ecd", the name the package is published and signed under.
   std::string PublishedName() const;
   void FetchOverHttp();
   void FetchFromUpdateServer();
@@ -55,6 +66,7 @@ class CRequestECDFileThread final : public UpdateServerWorker, public FetchField
   void StoreClientCode(BodyBuffer& body, size_t size);
 
   CDirectory& m_directory;
+  const PackageRequest m_request;
 };
 
 }  // namespace vrh

@@ -7,13 +7,14 @@
 
 namespace vrh {
 
+// Where a worker fetches its file: over HTTP from the web server, or from the update server.
+enum class DownloadSource { kWebServer, kUpdateServer };
+
 // The public fields of the workers that fetch a file over HTTP or from the update server.
 class FetchFields : public TransferProgress {
  public:
   enum : int { kHttpNone = 0, kHttpSuccess = 1, kHttpFailure = 2 };
 
-  // Set before start(): false fetches over HTTP from the web server.
-  bool UseUpdateServer = false;
   // The HTTP outcome; read after IsDone.
   int HttpResult = kHttpNone;
 

@@ -51,6 +51,12 @@ server::ServerOptions QuietOptions(const fs::path& repoDir) {
 
 enum class Source { kNginx, kReferenceWebFolder, kUpdateServer };
 
+// The two web servers are one source to a worker.
+DownloadSource DownloadSourceOf(Source source) {
+  return source == Source::kUpdateServer ? DownloadSource::kUpdateServer
+                                         : DownloadSource::kWebServer;
+}
+
 class ServersTest : public testing::Test {
  protected:
   ServersTest() {
@@ -77,12 +83,11 @@ class ServersTest : public testing::Test {
   }
 
   bool Fetch(LauncherState& state, const std::string& name, int32_t version, Source source) {
-    state.RequestName = name;
-    state.RequestVersion = version;
     state.UpdateFailed = false;
     CDirectory directory;
-    CRequestECDFileThread fetch(state, directory, state.UpdateHost, state.UpdatePort);
-    fetch.UseUpdateServer = source == Source::kUpdateServer;
+    CRequestECDFileThread fetch(
+        state, directory, state.UpdateHost, state.UpdatePort,
+        {.name = name, .version = version, .source = DownloadSourceOf(source)});
     RunWorkerToEnd(fetch);
     return !state.UpdateFailed;
   }
@@ -151,8 +156,9 @@ TEST_F(ServersTest, ALauncherWithoutAVersionIsRefusedFromEverySource) {
     TempDir programDir;
     WriteFile(programDir / "VRH", "older download");
     LauncherState state = StateFor(programDir.path(), source);
-    CDownloadWebFileThread download(state, "VRH.exe");
-    download.UseUpdateServer = source == Source::kUpdateServer;
+    CDownloadWebFileThread download(
+        state, state.UpdateHost, state.UpdatePort,
+        {.fileName = "VRH.exe", .source = DownloadSourceOf(source), .announced = {}});
     RunWorkerToEnd(download);
     EXPECT_TRUE(state.UpdateFailed);
     EXPECT_EQ(state.RefusedDownload,

@@ -113,19 +113,22 @@ Bytes PackageFrame(const std::string& fileName, const std::string& package) {
 
 enum class Transport { kHttp, kUpdateServer };
 
+DownloadSource SourceOf(Transport transport) {
+  return transport == Transport::kHttp ? DownloadSource::kWebServer : DownloadSource::kUpdateServer;
+}
+
 void PrintTo(Transport transport, std::ostream* out) {
   *out << (transport == Transport::kHttp ? "HTTP" : "update server");
 }
 
-// Fetches RequestName/RequestVersion over the transport from a peer that answers with package.
+// Fetches the package name, version over the transport from a peer that answers with package.
 void Fetch(Installation& in, Transport transport, const char* name, int32_t version,
            const std::string& package, const std::string& fileName = "") {
-  in.state.RequestName = name;
-  in.state.RequestVersion = version;
+  const PackageRequest request{.name = name, .version = version, .source = SourceOf(transport)};
   if (transport == Transport::kHttp) {
     WebPeer web(HttpResponse("200 OK", package));
     in.state.WebBaseUrl = web.baseUrl();
-    CRequestECDFileThread worker(in.state, in.directory, kHost, 1);
+    CRequestECDFileThread worker(in.state, in.directory, kHost, 1, request);
     RunToEnd(worker);
     EXPECT_EQ(worker.HttpResult, CRequestECDFileThread::kHttpSuccess) << worker.FailureText();
     EXPECT_EQ(web.requestLine(),
@@ -135,8 +138,7 @@ void Fetch(Installation& in, Transport transport, const char* name, int32_t vers
       ReceiveUpdateRequest(client);
       client.send(reply);
     });
-    CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
-    worker.UseUpdateServer = true;
+    CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port(), request);
     RunToEnd(worker);
   }
 }
@@ -173,15 +175,15 @@ ScriptedPeer::Script SignedPackagePeer(Transport transport, const Bytes& signatu
     if (transport == Transport::kHttp) {
       const std::string head = client.receiveHttpHead();
       const bool wantsSignature = head.find(".sig ") != std::string::npos;
-      const std::string body = wantsSignature ? std::string(signature.begin(), signature.end())
-                                              : package;
+      const std::string body =
+          wantsSignature ? std::string(signature.begin(), signature.end()) : package;
       const std::string response = HttpResponse("200 OK", body);
       return client.sendInPieces(Text(response), kPiece);
     }
     const Bytes request = ReceiveUpdateRequest(client);
     if (request.size() >= 4 && le::GetInt32(request.data()) == protocol::kFetchSignature) {
-      return client.send(Frame(protocol::kFetchSignature, static_cast<int32_t>(signature.size()),
-                               signature));
+      return client.send(
+          Frame(protocol::kFetchSignature, static_cast<int32_t>(signature.size()), signature));
     }
     client.sendInPieces(PackageFrame("vrh2.ecd", package), kPiece);
   };
@@ -217,12 +219,10 @@ uint64_t MostStagedBytes(const fs::path& dir, const std::function<void()>& run) 
 void FetchSigned(Installation& in, Transport transport, const SecretKey& key,
                  const Bytes& signature, const std::string& package) {
   in.state.deployment.publicKeys = {key.Public()};
-  in.state.RequestName = "vrh";
-  in.state.RequestVersion = 2;
   ScriptedPeer peer(SignedPackagePeer(transport, signature, package));
   in.state.WebBaseUrl = BaseUrl(peer.port());
-  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
-  worker.UseUpdateServer = transport == Transport::kUpdateServer;
+  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port(),
+                               {.name = "vrh", .version = 2, .source = SourceOf(transport)});
   RunToEnd(worker);
 }
 
@@ -270,8 +270,8 @@ TEST_P(SignedFetch, AForgedPatchIsRefusedBeforeAnyOfItIsUnpacked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Installation in;
-    const uint64_t staged =
-        MostStagedBytes(in.dir.path(), [&] { FetchSigned(in, GetParam(), key, signature, c.served); });
+    const uint64_t staged = MostStagedBytes(
+        in.dir.path(), [&] { FetchSigned(in, GetParam(), key, signature, c.served); });
     EXPECT_TRUE(in.state.UpdateFailed);
     EXPECT_LE(staged, kSignatureBlockSize);
     EXPECT_EQ(in.names(), std::vector<std::string>{});
@@ -314,9 +314,9 @@ TEST(HttpFetch, FailureLeavesTheClientCodeAsItWas) {
     WriteFile(in.dir / "vrhc.ecd", "old");
     ScriptedPeer peer(script);
     in.state.WebBaseUrl = BaseUrl(peer.port());
-    in.state.RequestName = "vrhc";
-    in.state.RequestVersion = 3;
-    CRequestECDFileThread worker(in.state, in.directory, kHost, 1);
+    CRequestECDFileThread worker(
+        in.state, in.directory, kHost, 1,
+        {.name = "vrhc", .version = 3, .source = DownloadSource::kWebServer});
     RunToEnd(worker);
     EXPECT_TRUE(in.state.UpdateFailed) << name;
     EXPECT_EQ(worker.HttpResult, CRequestECDFileThread::kHttpFailure) << name;
@@ -335,8 +335,6 @@ TEST_P(HttpFetchTrickle, FailsBelowTheRateFloor) {
   WriteFile(in.dir / "vrhc.ecd", "old");
   in.state.deployment.lowSpeedLimit = 1024;
   in.state.deployment.lowSpeedTime = 1;
-  in.state.RequestName = "vrhc";
-  in.state.RequestVersion = 3;
   ScriptedPeer peer([http](PeerConnection& client) {
     const std::string package(100000, 'x');
     if (http) {
@@ -349,8 +347,8 @@ TEST_P(HttpFetchTrickle, FailsBelowTheRateFloor) {
     }
   });
   in.state.WebBaseUrl = BaseUrl(peer.port());
-  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
-  worker.UseUpdateServer = !http;
+  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port(),
+                               {.name = "vrhc", .version = 3, .source = SourceOf(GetParam())});
   RunToEnd(worker);
   EXPECT_TRUE(in.state.UpdateFailed);
   EXPECT_NE(worker.FailureText().find("slower than 1024 bytes a second over 1 s"),
@@ -371,8 +369,6 @@ class HttpFetchStop : public testing::TestWithParam<Transport> {};
 TEST_P(HttpFetchStop, ClosingTheLauncherStopsATransferThePeerHolds) {
   const bool http = GetParam() == Transport::kHttp;
   Installation in;
-  in.state.RequestName = "vrh";
-  in.state.RequestVersion = 3;
   ScriptedPeer peer([http, &in](PeerConnection& client) {
     const Bytes frame = PackageFrame("vrh3.ecd", DataPatch());
     if (http) {
@@ -386,8 +382,8 @@ TEST_P(HttpFetchStop, ClosingTheLauncherStopsATransferThePeerHolds) {
     client.waitForClientClose();
   });
   in.state.WebBaseUrl = BaseUrl(peer.port());
-  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
-  worker.UseUpdateServer = !http;
+  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port(),
+                               {.name = "vrh", .version = 3, .source = SourceOf(GetParam())});
   worker.timeouts.readMs = worker.timeouts.stallMs = 20000;
   RunWorkerToEnd(worker);
   EXPECT_TRUE(in.state.UpdateFailed);
@@ -404,7 +400,9 @@ TEST(DownloadWebFile, TheLauncherIsStoredAsVRHWhateverTheNamesCase) {
   const std::string launcher = VersionNoteProgram("1.2.0.5");
   WebPeer web(HttpResponse("200 OK", launcher));
   in.state.WebBaseUrl = web.baseUrl();
-  CDownloadWebFileThread worker(in.state, "vRh.ExE");
+  CDownloadWebFileThread worker(
+      in.state, kHost, 1,
+      {.fileName = "vRh.ExE", .source = DownloadSource::kWebServer, .announced = {}});
   RunToEnd(worker);
   EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
   EXPECT_EQ(worker.HttpResult, CDownloadWebFileThread::kHttpSuccess);
@@ -420,7 +418,10 @@ TEST(DownloadWebFile, OverHttpAnotherFileNameNamesTheOutput) {
   const std::string launcher = VersionNoteProgram("1.2.0.5");
   WebPeer web(HttpResponse("200 OK", launcher));
   in.state.WebBaseUrl = web.baseUrl();
-  CDownloadWebFileThread worker(in.state, (elsewhere / "new-launcher").string());
+  CDownloadWebFileThread worker(in.state, kHost, 1,
+                                {.fileName = (elsewhere / "new-launcher").string(),
+                                 .source = DownloadSource::kWebServer,
+                                 .announced = {}});
   RunToEnd(worker);
   EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
   EXPECT_EQ(web.requestLine(), "GET /updates/VRH.exe HTTP/1.1");
@@ -442,13 +443,21 @@ TEST(DownloadWebFile, OnlyALauncherNewerThanTheInstalledAndAtLeastTheAnnouncedIs
       {"1.2.0.5", {1, 2, 0, 5}, "1.2.0.4", ""},
       {"1.2.0.6", {1, 2, 0, 5}, "1.2.0.4", ""},
       {"1.2.0.5", {}, nullptr, ""},
-      {"1.2.0.4", {1, 2, 0, 5}, "1.2.0.3",
+      {"1.2.0.4",
+       {1, 2, 0, 5},
+       "1.2.0.3",
        "VRH.exe is version 1.2.0.4, older than the version 1.2.0.5 the update server announced"},
-      {"1.2.0.4", {1, 2, 0, 4}, "1.2.0.4",
+      {"1.2.0.4",
+       {1, 2, 0, 4},
+       "1.2.0.4",
        "VRH.exe is version 1.2.0.4, not newer than the installed launcher's 1.2.0.4"},
-      {"1.1.9.9", {1, 1, 9, 9}, "1.2.0.4",
+      {"1.1.9.9",
+       {1, 1, 9, 9},
+       "1.2.0.4",
        "VRH.exe is version 1.1.9.9, not newer than the installed launcher's 1.2.0.4"},
-      {"", {1, 2, 0, 5}, "1.2.0.4",
+      {"",
+       {1, 2, 0, 5},
+       "1.2.0.4",
        "VRH.exe is version 0.0.0.0, older than the version 1.2.0.5 the update server announced"},
   };
   for (const Case& c : cases) {
@@ -458,7 +467,6 @@ TEST(DownloadWebFile, OnlyALauncherNewerThanTheInstalledAndAtLeastTheAnnouncedIs
       if (c.installed) WriteFile(in.dir / "vrh.exe", VersionNoteProgram(c.installed));
       WriteFile(in.dir / "VRH", "earlier download");
       const std::string launcher = *c.served ? VersionNoteProgram(c.served) : "no version";
-      in.state.LatestLauncherVersion = c.announced;
       ScriptedPeer peer([&](PeerConnection& client) {
         if (transport == Transport::kHttp) {
           client.receiveHttpHead();
@@ -470,10 +478,9 @@ TEST(DownloadWebFile, OnlyALauncherNewerThanTheInstalledAndAtLeastTheAnnouncedIs
         }
       });
       in.state.WebBaseUrl = "http://127.0.0.1:" + std::to_string(peer.port()) + "/updates/";
-      in.state.UpdateHost = "127.0.0.1";
-      in.state.UpdatePort = peer.port();
-      CDownloadWebFileThread worker(in.state, "VRH.exe");
-      worker.UseUpdateServer = transport == Transport::kUpdateServer;
+      CDownloadWebFileThread worker(
+          in.state, kHost, peer.port(),
+          {.fileName = "VRH.exe", .source = SourceOf(transport), .announced = c.announced});
       RunToEnd(worker);
       EXPECT_EQ(in.state.UpdateFailed, !c.refusal.empty()) << worker.FailureText();
       EXPECT_EQ(in.state.RefusedDownload, c.refusal);
@@ -513,17 +520,14 @@ TEST_P(HttpFetchProgress, CountersMoveDuringALargeTransfer) {
   std::string content(kSize, '\0');
   for (size_t i = 0; i < kSize; ++i) content[i] = static_cast<char>(i * 7 + i / 4096);
   const std::string package = Package("MainClass\\", "big.bin", content);
-  const bool http = GetParam() == Transport::kHttp;
   const Bytes whole = Response(GetParam(), "vrhc3.ecd", package);
 
   Installation in;
-  in.state.RequestName = "vrhc";
-  in.state.RequestVersion = 3;
   std::atomic<bool> seen{false};
   ScriptedPeer peer(AnswerInTwo(GetParam(), whole, whole.size() / 2, [&] { return seen.load(); }));
   in.state.WebBaseUrl = BaseUrl(peer.port());
-  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
-  worker.UseUpdateServer = !http;
+  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port(),
+                               {.name = "vrhc", .version = 3, .source = SourceOf(GetParam())});
   worker.timeouts = ShortTimeouts();
   worker.timeouts.readMs = worker.timeouts.stallMs = 30000;  // the halves wait for the test
   WorkerThread thread(worker);
@@ -600,19 +604,17 @@ class PatchArrival : public testing::TestWithParam<ArrivalCase> {};
 TEST_P(PatchArrival, IsUnpackedAsItArrivesAndInstalledOnlyWhole) {
   const Ending ending = GetParam().ending;
   const std::string package = TwoFilePatch(ending == Ending::kBroken);
-  const bool http = GetParam().transport == Transport::kHttp;
   const Bytes whole = Response(GetParam().transport, "vrh12.ecd", package);
 
   Installation in;
-  in.state.RequestName = "vrh";
-  in.state.RequestVersion = 12;
   std::atomic<bool> stagedFirst{false};
   ScriptedPeer peer(AnswerInTwo(
       GetParam().transport, whole, size_t{3} << 19,
       [&] { return stagedFirst = FirstFileStagedOnly(in.dir.path()); }, ending == Ending::kCut));
   in.state.WebBaseUrl = BaseUrl(peer.port());
-  CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port());
-  worker.UseUpdateServer = !http;
+  CRequestECDFileThread worker(
+      in.state, in.directory, kHost, peer.port(),
+      {.name = "vrh", .version = 12, .source = SourceOf(GetParam().transport)});
   worker.timeouts = ShortTimeouts();
   worker.timeouts.readMs = worker.timeouts.stallMs = 30000;  // the peer waits for the unpacking
   RunToEnd(worker);

@@ -49,19 +49,16 @@ struct WireCase {
 
 std::unique_ptr<Worker> FetchPackage(Installation& in, int port, const char* name,
                                      int32_t version) {
-  in.state.RequestName = name;
-  in.state.RequestVersion = version;
-  auto worker = std::make_unique<CRequestECDFileThread>(in.state, in.directory, kHost, port);
-  worker->UseUpdateServer = true;
-  return worker;
+  return std::make_unique<CRequestECDFileThread>(
+      in.state, in.directory, kHost, port,
+      PackageRequest{.name = name, .version = version, .source = DownloadSource::kUpdateServer});
 }
 
 std::unique_ptr<Worker> FetchLauncher(Installation& in, int port, const char* fileName) {
-  in.state.UpdateHost = kHost;
-  in.state.UpdatePort = port;
-  auto worker = std::make_unique<CDownloadWebFileThread>(in.state, fileName);
-  worker->UseUpdateServer = true;
-  return worker;
+  return std::make_unique<CDownloadWebFileThread>(
+      in.state, kHost, port,
+      LauncherRequest{
+          .fileName = fileName, .source = DownloadSource::kUpdateServer, .announced = {}});
 }
 
 void PrintTo(const WireCase& c, std::ostream* out) {
