@@ -1,7 +1,6 @@
 #include "core/BlockSignature.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <utility>
 
@@ -12,12 +11,6 @@ namespace {
 
 uint64_t BlockCount(uint64_t fileSize, uint32_t blockSize) {
   return fileSize / blockSize + (fileSize % blockSize != 0 ? 1 : 0);
-}
-
-std::array<uint8_t, kBlockDigestSize> Digest(std::span<const uint8_t> bytes) {
-  std::array<uint8_t, kBlockDigestSize> digest{};
-  crypto_generichash(digest.data(), digest.size(), bytes.data(), bytes.size(), nullptr, 0);
-  return digest;
 }
 
 [[noreturn]] void Malformed(std::string_view name, size_t size, const std::string& why) {
@@ -33,14 +26,12 @@ uint64_t MaxBlockSignatureSize(uint64_t maxFileSize) {
 }
 
 BlockSigner::BlockSigner(std::string_view publishedName, uint32_t blockSize)
-    : m_name(publishedName), m_blockSize(blockSize) {
-  crypto_generichash_init(&m_block, nullptr, 0, kBlockDigestSize);
-}
+    : m_name(publishedName), m_blockSize(blockSize) {}
 
 void BlockSigner::Update(std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
     const size_t take = std::min<size_t>(bytes.size(), m_blockSize - m_inBlock);
-    crypto_generichash_update(&m_block, bytes.data(), take);
+    m_block.Update(bytes.first(take));
     m_inBlock += static_cast<uint32_t>(take);
     m_length += take;
     bytes = bytes.subspan(take);
@@ -49,10 +40,8 @@ void BlockSigner::Update(std::span<const uint8_t> bytes) {
 }
 
 void BlockSigner::EndBlock() {
-  const size_t end = m_digests.size();
-  m_digests.resize(end + kBlockDigestSize);
-  crypto_generichash_final(&m_block, m_digests.data() + end, kBlockDigestSize);
-  crypto_generichash_init(&m_block, nullptr, 0, kBlockDigestSize);
+  const Blake2b::Digest digest = m_block.Finish();
+  m_digests.insert(m_digests.end(), digest.begin(), digest.end());
   m_inBlock = 0;
 }
 
@@ -105,7 +94,7 @@ void SignedBlocks::CheckBlock(uint64_t index, std::span<const uint8_t> bytes) co
   const uint64_t start = index * m_blockSize;
   const uint64_t size =
       start < m_fileSize ? std::min<uint64_t>(m_blockSize, m_fileSize - start) : 0;
-  const auto digest = Digest(bytes);
+  const Blake2b::Digest digest = Blake2b::Of(bytes);
   if (size == 0 || bytes.size() != size ||
       std::memcmp(digest.data(), m_digests.data() + index * kBlockDigestSize, digest.size()) !=
           0) {

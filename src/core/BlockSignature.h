@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sodium.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -10,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Blake2b.h"
 #include "core/Signature.h"
 
 // Block signatures (signature format version 3): the signed message carries the file's length
@@ -27,10 +26,11 @@
 //                   N = ceil(length / B)
 // Signed message: the start of every signed message (core/Signature.h: "VRHS", 3, the name's
 // length, the name lower-cased), then the bytes from offset 101 to the end of the file as
-// they stand. Ed25519 and BLAKE2b-512 are in libsodium and in libgcrypt alike.
+// they stand. Ed25519 and BLAKE2b-512 are standard primitives that well-kept cryptography
+// libraries offer alike.
 namespace vrh {
 
-inline constexpr size_t kBlockDigestSize = crypto_generichash_BYTES_MAX;
+inline constexpr size_t kBlockDigestSize = Blake2b::kDigestSize;
 inline constexpr uint32_t kSignatureBlockSize = uint32_t{1} << 20;  // what vrhtool signs with
 inline constexpr uint32_t kMinBlockSize = uint32_t{64} << 10;
 inline constexpr uint32_t kMaxBlockSize = uint32_t{16} << 20;
@@ -58,7 +58,7 @@ class BlockSigner {
   uint32_t m_blockSize;
   uint64_t m_length = 0;
   uint32_t m_inBlock = 0;  // bytes of the current block hashed so far
-  crypto_generichash_state m_block{};
+  Blake2b m_block;
   std::vector<uint8_t> m_digests;
 };
 

@@ -1,14 +1,22 @@
 #include "core/Signature.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "core/CryptoLibrary.h"
 #include "core/FileHandle.h"
 #include "core/FileNames.h"
 #include "core/LittleEndian.h"
 
 namespace vrh {
+
+static_assert(kPublicKeySize == crypto_sign_PUBLICKEYBYTES);
+static_assert(kSignatureValueSize == crypto_sign_BYTES);
+static_assert(kSecretKeySize == crypto_sign_SECRETKEYBYTES);
+
 namespace {
 
 constexpr size_t kVersionOffset = kSignatureMagic.size();
@@ -16,12 +24,6 @@ constexpr size_t kKeyOffset = kVersionOffset + 1;
 constexpr size_t kValueOffset = kKeyOffset + kPublicKeySize;
 constexpr size_t kPublicKeyTextSize =
     sodium_base64_ENCODED_LEN(kPublicKeySize, sodium_base64_VARIANT_ORIGINAL) - 1;
-
-// libsodium picks its fastest code on first use; every entry point here calls this first.
-void InitSodium() {
-  static const bool ready = sodium_init() >= 0;
-  if (!ready) throw SignatureError("signature: the cryptography library cannot start");
-}
 
 }  // namespace
 
@@ -33,7 +35,7 @@ bool IsSecretKeyFile(const std::filesystem::path& path) {
 }
 
 std::string PublicKey::ToText() const {
-  InitSodium();
+  StartCryptoLibrary();
   std::string text(kPublicKeyTextSize + 1, '\0');
   sodium_bin2base64(text.data(), text.size(), bytes.data(), bytes.size(),
                     sodium_base64_VARIANT_ORIGINAL);
@@ -42,7 +44,7 @@ std::string PublicKey::ToText() const {
 }
 
 PublicKey PublicKey::FromText(std::string_view text) {
-  InitSodium();
+  StartCryptoLibrary();
   PublicKey key;
   size_t length = 0;
   const char* end = nullptr;
@@ -67,20 +69,20 @@ std::vector<PublicKey> ParsePublicKeys(std::string_view text) {
   return keys;
 }
 
-SecretKey::SecretKey(std::span<const uint8_t, crypto_sign_SECRETKEYBYTES> bytes) {
+SecretKey::SecretKey(std::span<const uint8_t, kSecretKeySize> bytes) {
   std::ranges::copy(bytes, m_bytes.begin());
 }
 
 SecretKey::SecretKey(SecretKey&& other) noexcept : m_bytes(other.m_bytes) {
-  sodium_memzero(other.m_bytes.data(), other.m_bytes.size());
+  WipeSecret(other.m_bytes);
 }
 
 SecretKey::~SecretKey() {
-  sodium_memzero(m_bytes.data(), m_bytes.size());
+  WipeSecret(m_bytes);
 }
 
 SecretKey SecretKey::Generate() {
-  InitSodium();
+  StartCryptoLibrary();
   SecretKey key;
   PublicKey unused;
   crypto_sign_keypair(unused.bytes.data(), key.m_bytes.data());
@@ -102,7 +104,7 @@ SignatureHead SignatureHead::Read(std::span<const uint8_t> signatureFile, std::s
   SignatureHead head;
   head.version = signatureFile[kVersionOffset];
   std::copy_n(signatureFile.begin() + kKeyOffset, kPublicKeySize, head.signer.bytes.begin());
-  head.value = signatureFile.subspan(kValueOffset, crypto_sign_BYTES);
+  head.value = signatureFile.subspan(kValueOffset, kSignatureValueSize);
   head.rest = signatureFile.subspan(kSignatureSize);
   return head;
 }
@@ -123,7 +125,7 @@ void SignatureHead::CheckValue(std::span<const uint8_t> message, std::string_vie
 }
 
 std::vector<uint8_t> SignedMessageStart(uint8_t version, std::string_view publishedName) {
-  InitSodium();
+  StartCryptoLibrary();
   const std::string name = ToLowerAscii(publishedName);
   uint8_t length[le::kInt32Size];
   le::PutInt32(length, static_cast<int32_t>(name.size()));
@@ -153,19 +155,16 @@ uint8_t SignatureVersion(std::span<const uint8_t> signatureFile, std::string_vie
 }
 
 SignedMessage::SignedMessage(std::string_view publishedName)
-    : m_name(publishedName), m_head(SignedMessageStart(kSignatureVersion, publishedName)) {
-  crypto_generichash_init(&m_digest, nullptr, 0, crypto_generichash_BYTES_MAX);
-}
+    : m_name(publishedName), m_head(SignedMessageStart(kSignatureVersion, publishedName)) {}
 
 void SignedMessage::Update(std::span<const uint8_t> bytes) {
-  crypto_generichash_update(&m_digest, bytes.data(), bytes.size());
+  m_digest.Update(bytes);
 }
 
 std::vector<uint8_t> SignedMessage::Finish() {
   std::vector<uint8_t> message = std::move(m_head);
-  const size_t headSize = message.size();
-  message.resize(headSize + crypto_generichash_BYTES_MAX);
-  crypto_generichash_final(&m_digest, message.data() + headSize, crypto_generichash_BYTES_MAX);
+  const Blake2b::Digest digest = m_digest.Finish();
+  message.insert(message.end(), digest.begin(), digest.end());
   return message;
 }
 

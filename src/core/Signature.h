@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sodium.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/Blake2b.h"
 
 // Detached signatures of published files (packages, the launcher, the published game-server
 // address), made with an operator's Ed25519 key and checked against the public keys an
@@ -23,7 +23,7 @@
 //   4       1     format version: kSignatureVersion (this file) or kBlockSignatureVersion
 //                 (core/BlockSignature.h, which vrhtool makes)
 //   5       32    the signer's Ed25519 public key
-//   37      64    Ed25519 signature (libsodium's crypto_sign_detached) of the signed message
+//   37      64    the detached Ed25519 signature (RFC 8032) of the signed message
 //
 // Every signed message starts with "VRHS", the version byte, the published name's length
 // (4 bytes, least significant first) and the published name with ASCII letters lower-cased.
@@ -33,32 +33,39 @@
 //
 // Format version 2 (SignedMessage), still checked for repositories signed before format 3: the
 // file is those kSignatureSize bytes alone, and the message goes on with the 64-byte BLAKE2b
-// digest of the file's bytes (libsodium's crypto_generichash, no key). It vouches for the file
+// digest of the file's bytes (no key, core/Blake2b.h). It vouches for the file
 // only once the whole file has been hashed. BLAKE2b rather than the SHA-512 of Ed25519's
 // pre-hashed variant (format version 1): it hashes four times as fast here, which a launcher
 // checking a release of hundreds of megabytes feels.
 //
-// A public key's text form is its 32 bytes in base64 (libsodium's original variant), one line
-// of 44 characters.
+// A public key's text form is its 32 bytes in base64 (RFC 4648's alphabet with its padding),
+// one line of 44 characters.
+//
+// The sizes below are the primitives' own; the implementation checks them against the
+// cryptography library it is built with.
 namespace vrh {
 
 inline constexpr std::string_view kSignatureSuffix = ".sig";
 inline constexpr std::string_view kSignatureMagic = "VRHS";
 inline constexpr uint8_t kSignatureVersion = 2;
 inline constexpr uint8_t kBlockSignatureVersion = 3;
-inline constexpr size_t kPublicKeySize = crypto_sign_PUBLICKEYBYTES;
+// An Ed25519 public key, a signature of a message, a secret key (its 32-byte seed, then the
+// public key).
+inline constexpr size_t kPublicKeySize = 32;
+inline constexpr size_t kSignatureValueSize = 64;
+inline constexpr size_t kSecretKeySize = 64;
 inline constexpr size_t kSignatureSize =
-    kSignatureMagic.size() + 1 + kPublicKeySize + crypto_sign_BYTES;
+    kSignatureMagic.size() + 1 + kPublicKeySize + kSignatureValueSize;
 
 // An operator's secret key file, written by `vrhtool keygen` with mode 0600:
 //   offset  size  field
 //   0       4     magic "VRHK"
 //   4       1     format version, kSecretKeyFileVersion
-//   5       64    the Ed25519 secret key (libsodium's form, which holds the public key too)
+//   5       64    the Ed25519 secret key (its seed, then the public key)
 inline constexpr std::string_view kSecretKeyFileMagic = "VRHK";
 inline constexpr uint8_t kSecretKeyFileVersion = 1;
 inline constexpr size_t kSecretKeyFileSize =
-    kSecretKeyFileMagic.size() + 1 + crypto_sign_SECRETKEYBYTES;
+    kSecretKeyFileMagic.size() + 1 + kSecretKeySize;
 
 // True when the file starts as a secret key file does, whatever its format version or size, so
 // that a key is never published or served by mistake; false for a file that cannot be read.
@@ -86,12 +93,11 @@ struct PublicKey {
 // the next); no keys for a blank text. SignatureError names the item that is not a key.
 std::vector<PublicKey> ParsePublicKeys(std::string_view text);
 
-// An operator's secret key (libsodium's 64-byte form, which holds the public key too); wiped
-// when destroyed.
+// An operator's secret key (its seed, then the public key); wiped when destroyed.
 class SecretKey {
  public:
   SecretKey() = default;
-  explicit SecretKey(std::span<const uint8_t, crypto_sign_SECRETKEYBYTES> bytes);
+  explicit SecretKey(std::span<const uint8_t, kSecretKeySize> bytes);
   ~SecretKey();
   // The moved-from key is wiped.
   SecretKey(SecretKey&& other) noexcept;
@@ -101,10 +107,10 @@ class SecretKey {
   static SecretKey Generate();
 
   PublicKey Public() const;
-  std::span<const uint8_t, crypto_sign_SECRETKEYBYTES> Bytes() const { return m_bytes; }
+  std::span<const uint8_t, kSecretKeySize> Bytes() const { return m_bytes; }
 
  private:
-  std::array<uint8_t, crypto_sign_SECRETKEYBYTES> m_bytes{};
+  std::array<uint8_t, kSecretKeySize> m_bytes{};
 };
 
 // The fixed part of a signature file, read. SignatureError naming the file when it is shorter
@@ -154,7 +160,7 @@ class SignedMessage {
 
   std::string m_name;
   std::vector<uint8_t> m_head;
-  crypto_generichash_state m_digest{};
+  Blake2b m_digest;
 };
 
 }  // namespace vrh

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/BlockSignature.h"
+#include "core/CryptoLibrary.h"
 #include "core/FileHandle.h"
 #include "core/Signature.h"
 #include "platform/PrivateFile.h"
@@ -48,13 +49,13 @@ void KeyGen(const fs::path& keyFile) {
   try {
     WritePrivateFile(keyFile, bytes);
   } catch (const std::system_error& error) {
-    sodium_memzero(bytes.data(), bytes.size());
+    WipeSecret(bytes);
     if (error.code() == std::errc::file_exists) {
       throw std::runtime_error(keyFile.string() + " exists already; keygen never replaces a key");
     }
     throw;
   }
-  sodium_memzero(bytes.data(), bytes.size());
+  WipeSecret(bytes);
   std::cerr << "secret key written to " << keyFile.string()
             << " (keep it off the servers); the public key for PUBLIC_KEY:\n";
   std::cout << key.Public().ToText() << "\n";
@@ -127,12 +128,12 @@ SecretKey LoadSecretKey(const fs::path& keyFile) {
                      std::equal(kSecretKeyFileMagic.begin(), kSecretKeyFileMagic.end(), bytes.begin()) &&
                      bytes[kSecretKeyFileMagic.size()] == kSecretKeyFileVersion;
   if (!valid) {
-    sodium_memzero(bytes.data(), bytes.size());
+    WipeSecret(bytes);
     throw std::runtime_error(keyFile.string() + " is not a secret key file made by keygen");
   }
-  SecretKey key(std::span<const uint8_t, crypto_sign_SECRETKEYBYTES>(
-      bytes.data() + kSecretKeyFileMagic.size() + 1, crypto_sign_SECRETKEYBYTES));
-  sodium_memzero(bytes.data(), bytes.size());
+  SecretKey key(std::span<const uint8_t, kSecretKeySize>(
+      bytes.data() + kSecretKeyFileMagic.size() + 1, kSecretKeySize));
+  WipeSecret(bytes);
   return key;
 }
 
