@@ -145,11 +145,10 @@ void TfrmMain::Render(const SkinHover& hover) {
   }
 }
 
-// A click that comes while another handler waits counts only where the launcher says so.
 void TfrmMain::BtnClick(LauncherButton button) {
-  if (m_launcher == nullptr) return;
-  if (m_handlersRunning > 0 && !TakenWhileBusy(button)) return;
-  RunHandler([this, button] { ButtonClick(*m_launcher, *this, button); });
+  if (!m_handlers) return;
+  m_handlers->Click(button);
+  CloseIfPending();
 }
 
 void TfrmMain::LblForgotClick() {
@@ -233,7 +232,7 @@ void TfrmMain::SetBusyCursor() {
 }
 
 void TfrmMain::CloseMainWindow() {
-  if (m_handlersRunning > 0) {
+  if (HandlerRuns()) {
     m_closePending = true;
   } else {
     close();
@@ -243,6 +242,7 @@ void TfrmMain::CloseMainWindow() {
 void TfrmMain::Attach(Launcher& launcher) {
   m_launcher = &launcher;
   m_monitor.emplace(launcher, *this);
+  m_handlers.emplace(launcher, *this, *this);
 }
 
 void TfrmMain::RunEventLoop(Launcher& launcher) {
@@ -254,6 +254,7 @@ void TfrmMain::RunEventLoop(Launcher& launcher) {
   m_tmrGaverServerOfflineTooLong.start();
   show();
   loop.exec();
+  m_handlers.reset();
   m_monitor.reset();
   m_launcher = nullptr;
 }
@@ -278,7 +279,7 @@ void TfrmMain::ShowPlayersOnline(const std::string& count) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
-  if (m_handlersRunning > 0) {
+  if (HandlerRuns()) {
     event->ignore();
     m_closePending = true;
     if (m_launcher != nullptr) m_launcher->RequestClose();
@@ -296,18 +297,14 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
   emit Closed();
 }
 
-// Exceptions must not cross Qt's event loop: what leaves a handler is shown, as the
-// application's top level shows it.
+// Nothing a handler throws crosses Qt's event loop: WindowHandlers shows it.
 void TfrmMain::RunHandler(const std::function<void()>& handler) {
-  ++m_handlersRunning;
-  try {
-    handler();
-  } catch (const LauncherClosing&) {
-    // The close that ended it follows below, once no handler runs.
-  } catch (const std::exception& error) {
-    ShowMessage(error.what());
-  }
-  if (--m_handlersRunning == 0 && m_closePending) close();
+  m_handlers->Run(handler);
+  CloseIfPending();
+}
+
+void TfrmMain::CloseIfPending() {
+  if (m_closePending && !HandlerRuns()) close();
 }
 
 void TfrmMain::RejectOpenDialogs() {

@@ -15,6 +15,7 @@
 #include "app/LauncherView.h"
 #include "app/ServerStatusLabels.h"
 #include "app/SkinHover.h"
+#include "app/WindowHandlers.h"
 #include "ui/ClickSound.h"
 #include "ui/DesktopOpener.h"
 #include "ui/DownloadPanelView.h"
@@ -140,10 +141,12 @@ class TfrmMain final : public QWidget,
   void BtnClick(LauncherButton button);
   void LblForgotClick();
 
-  // Runs one of the launcher's handlers that process events while they wait: a close asked
-  // for meanwhile asks the launcher to close, which ends the handler, and the window closes
-  // once it has returned; Play Game is not taken twice.
+  // Runs one of the launcher's handlers that process events while they wait, as the launcher's
+  // WindowHandlers says; a close asked for meanwhile asks the launcher to close, which ends the
+  // handler, and the window closes once no handler runs.
   void RunHandler(const std::function<void()>& handler);
+  bool HandlerRuns() const { return m_handlers && m_handlers->Running(); }
+  void CloseIfPending();
   // The dialogs and message boxes open over the window close as their close box would.
   static void RejectOpenDialogs();
   void TimerTimer();
@@ -152,8 +155,8 @@ class TfrmMain final : public QWidget,
   Seams m_seams;
   Launcher* m_launcher = nullptr;
   std::optional<GameServerMonitor> m_monitor;
+  std::optional<WindowHandlers> m_handlers;
   ReusedWindows m_windows;
-  int m_handlersRunning = 0;
   bool m_closePending = false;
 
   SkinBuilder m_builder;
