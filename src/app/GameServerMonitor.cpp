@@ -22,11 +22,11 @@ void GameServerMonitor::Check() {
 }
 
 void GameServerMonitor::RecheckTick() {
-  m_launcher.State().UpdateHost = m_firstHost;
   Ask(false);
 }
 
 void GameServerMonitor::Ask(bool restartBlink) {
+  m_gameHost = m_firstHost;
   if (Attempt(restartBlink) || AttemptAtPublishedAddress(restartBlink) ||
       AttemptAtFallbackAddress(restartBlink)) {
     ShowOnline();
@@ -43,7 +43,7 @@ void GameServerMonitor::OfflineTooLongTick() {
   if (m_blinkRunning) RunSlowServerForm(m_launcher.GetSettings(), m_launcher.Dialogs());
 }
 
-// One ping at the current UpdateHost.
+// One ping at the current game host.
 bool GameServerMonitor::Attempt(bool restartBlink) {
   LauncherState& state = m_launcher.State();
   state.UpdateFailed = false;
@@ -53,7 +53,7 @@ bool GameServerMonitor::Attempt(bool restartBlink) {
     SetBlink(true);
   }
   {
-    CPingGameServerThread ping(state, state.UpdateHost, state.deployment.gamePort);
+    CPingGameServerThread ping(state, m_gameHost, state.deployment.gamePort);
     EventWait(ping, m_launcher.Pump());
   }
   return !state.UpdateFailed;
@@ -67,7 +67,7 @@ bool GameServerMonitor::AttemptAtPublishedAddress(bool restartBlink) {
     {
       CGetWebTextThread fetch(state, state.WebBaseUrl + kServerAddressFile);
       EventWait(fetch, m_launcher.Pump());
-      if (fetch.FailureText().empty()) state.UpdateHost = TrimControls(fetch.Text);
+      if (fetch.FailureText().empty()) m_gameHost = TrimControls(fetch.Text);
     }
     return Attempt(restartBlink);
   } catch (const std::exception&) {
@@ -76,9 +76,8 @@ bool GameServerMonitor::AttemptAtPublishedAddress(bool restartBlink) {
 }
 
 bool GameServerMonitor::AttemptAtFallbackAddress(bool restartBlink) {
-  LauncherState& state = m_launcher.State();
   try {
-    state.UpdateHost = state.deployment.fallbackAddress;
+    m_gameHost = m_launcher.State().deployment.fallbackAddress;
     return Attempt(restartBlink);
   } catch (const std::exception&) {
     return false;

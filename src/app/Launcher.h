@@ -17,8 +17,7 @@
 
 namespace vrh {
 
-// Where the update-server workers connect: the update server as it was at start-up. The
-// status monitor may later replace LauncherState::UpdateHost; that does not reach this.
+// Where the update-server workers connect: the update server as it was at start-up.
 struct WorkerAddress {
   std::string host;
   int port = 0;

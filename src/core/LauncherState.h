@@ -23,7 +23,7 @@ struct LauncherState {
 
   std::filesystem::path ProgramDir;  // the launcher's directory
   std::string WebBaseUrl;            // the web server's updates folder, ends in "/updates/"
-  std::string UpdateHost;            // the update server; the status monitor may replace it
+  std::string UpdateHost;            // the update server
   int UpdatePort = 7070;
   std::string ShortName = "vrh";  // every file and package name is built from it
 
