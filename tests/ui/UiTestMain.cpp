@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 // Under AddressSanitizer: Qt WebEngine's own library frees some objects through a base of
-// another size and, with the fontconfig caches it fills, leaves objects behind at exit. None of
-// it is the launcher's; the launcher's own allocations stay checked.
-extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+// another size and, with the fontconfig caches it fills, leaves objects behind at exit. Qt
+// Multimedia reads a sound's file on a thread of its own, which the process may end while it
+// reads, leaving what the reading holds. None of it is the launcher's; the launcher's own
+// allocations stay checked. Full stacks let a report name the library that allocated.
+extern "C" const char* __asan_default_options() {
+  return "new_delete_type_mismatch=0:fast_unwind_on_malloc=0";
+}
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n";
+  return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\nleak:libQt6Multimedia.so\n";
 }
 
 int main(int argc, char** argv) {
