@@ -10,17 +10,23 @@ add_executable(windows_test_program support/win32/TestProgram.cpp)
 target_link_options(windows_test_program PRIVATE -municode)
 
 add_executable(core_tests
+  core/BlockSignature_test.cpp
   core/CDirectory_test.cpp
   core/CStream_test.cpp
+  core/CryptoLibrary_test.cpp
+  core/Deployment_test.cpp
   core/FileNames_test.cpp
   core/ProfileText_test.cpp
   core/ScramblingWriter_test.cpp
   core/Settings_test.cpp
+  core/Signature_test.cpp
   core/UnscramblingSource_test.cpp
   core/VersionFile_test.cpp
 )
 target_link_libraries(core_tests PRIVATE vrh_core gtest_main)
 target_include_directories(core_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(core_tests PRIVATE
+  VRH_SAMPLE_DEPLOYMENT="${PROJECT_SOURCE_DIR}/src/core/deployment.ini")
 add_test(NAME core_tests COMMAND core_tests)
 
 add_executable(platform_tests

@@ -1,7 +1,5 @@
 #include "core/Signature.h"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -13,17 +11,49 @@
 
 namespace vrh {
 
-static_assert(kPublicKeySize == crypto_sign_PUBLICKEYBYTES);
-static_assert(kSignatureValueSize == crypto_sign_BYTES);
-static_assert(kSecretKeySize == crypto_sign_SECRETKEYBYTES);
-
 namespace {
 
 constexpr size_t kVersionOffset = kSignatureMagic.size();
 constexpr size_t kKeyOffset = kVersionOffset + 1;
 constexpr size_t kValueOffset = kKeyOffset + kPublicKeySize;
-constexpr size_t kPublicKeyTextSize =
-    sodium_base64_ENCODED_LEN(kPublicKeySize, sodium_base64_VARIANT_ORIGINAL) - 1;
+// Base64 of RFC 4648 with its padding: 4 characters for every 3 bytes begun.
+constexpr std::string_view kBase64Alphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr size_t kPublicKeyTextSize = (kPublicKeySize + 2) / 3 * 4;
+
+std::string ToBase64(std::span<const uint8_t> bytes) {
+  std::string text;
+  for (size_t at = 0; at < bytes.size(); at += 3) {
+    const size_t count = std::min<size_t>(3, bytes.size() - at);
+    uint32_t group = 0;
+    for (size_t i = 0; i < 3; ++i) group = group << 8 | (i < count ? bytes[at + i] : 0);
+    for (size_t i = 0; i < 4; ++i) {
+      text += i <= count ? kBase64Alphabet[group >> (18 - 6 * i) & 0x3f] : '=';
+    }
+  }
+  return text;
+}
+
+// The bytes a key's text form stands for, read leniently (padding and unused bits are not
+// checked: FromText compares the text with the key's own text form); false for a character
+// outside the alphabet.
+bool FromBase64(std::string_view text, std::span<uint8_t, kPublicKeySize> bytes) {
+  uint32_t bits = 0;
+  size_t bitCount = 0;
+  size_t written = 0;
+  for (char c : text.substr(0, text.find('='))) {
+    const size_t value = kBase64Alphabet.find(c);
+    if (value == std::string_view::npos) return false;
+    bits = bits << 6 | static_cast<uint32_t>(value);
+    bitCount += 6;
+    if (bitCount >= 8) {
+      bitCount -= 8;
+      if (written == bytes.size()) return false;
+      bytes[written++] = static_cast<uint8_t>(bits >> bitCount);
+    }
+  }
+  return written == bytes.size();
+}
 
 }  // namespace
 
@@ -35,23 +65,14 @@ bool IsSecretKeyFile(const std::filesystem::path& path) {
 }
 
 std::string PublicKey::ToText() const {
-  StartCryptoLibrary();
-  std::string text(kPublicKeyTextSize + 1, '\0');
-  sodium_bin2base64(text.data(), text.size(), bytes.data(), bytes.size(),
-                    sodium_base64_VARIANT_ORIGINAL);
-  text.resize(kPublicKeyTextSize);
-  return text;
+  return ToBase64(bytes);
 }
 
 PublicKey PublicKey::FromText(std::string_view text) {
-  StartCryptoLibrary();
   PublicKey key;
-  size_t length = 0;
-  const char* end = nullptr;
-  if (text.size() != kPublicKeyTextSize ||
-      sodium_base642bin(key.bytes.data(), key.bytes.size(), text.data(), text.size(), nullptr,
-                        &length, &end, sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      length != key.bytes.size() || end != text.data() + text.size()) {
+  // One text form for each key: exactly its own, padding and all.
+  if (text.size() != kPublicKeyTextSize || !FromBase64(text, key.bytes) ||
+      key.ToText() != text) {
     throw SignatureError("signature: '" + std::string(text) + "' is not a public key (" +
                          std::to_string(kPublicKeyTextSize) + " characters of base64)");
   }
@@ -82,16 +103,15 @@ SecretKey::~SecretKey() {
 }
 
 SecretKey SecretKey::Generate() {
-  StartCryptoLibrary();
   SecretKey key;
-  PublicKey unused;
-  crypto_sign_keypair(unused.bytes.data(), key.m_bytes.data());
+  GenerateSigningKey(key.m_bytes);
   return key;
 }
 
 PublicKey SecretKey::Public() const {
   PublicKey key;
-  crypto_sign_ed25519_sk_to_pk(key.bytes.data(), m_bytes.data());
+  std::copy_n(m_bytes.begin() + (kSecretKeySize - kPublicKeySize), kPublicKeySize,
+              key.bytes.begin());
   return key;
 }
 
@@ -117,8 +137,7 @@ void SignatureHead::CheckSigner(std::span<const PublicKey> trusted, std::string_
 }
 
 void SignatureHead::CheckValue(std::span<const uint8_t> message, std::string_view name) const {
-  if (crypto_sign_verify_detached(value.data(), message.data(), message.size(),
-                                  signer.bytes.data()) != 0) {
+  if (!VerifyMessage(value, message, signer.bytes)) {
     throw SignatureError("signature does not match " + std::string(name) +
                          ": the file was changed or the signature is another file's");
   }
@@ -144,8 +163,7 @@ std::vector<uint8_t> MakeSignatureFile(uint8_t version, const SecretKey& key,
   file[kVersionOffset] = version;
   const PublicKey signer = key.Public();
   std::ranges::copy(signer.bytes, file.begin() + kKeyOffset);
-  crypto_sign_detached(file.data() + kValueOffset, nullptr, message.data(), message.size(),
-                       key.Bytes().data());
+  SignMessage(std::span(file).subspan(kValueOffset, kSignatureValueSize), message, key.Bytes());
   file.insert(file.end(), rest.begin(), rest.end());
   return file;
 }

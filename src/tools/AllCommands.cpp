@@ -7,6 +7,7 @@
 #include "tools/ServeCommand.h"
 #include "tools/SignCommands.h"
 #include "tools/UpdateCommand.h"
+#include "tools/VerifyCommand.h"
 #include "tools/VersionCommand.h"
 
 namespace vrh::tools {
@@ -15,6 +16,7 @@ void AddCommands(CLI::App& app) {
   AddPackageCommands(app, MakePackageSigner);
   AddVersionCommand(app);
   AddSignCommands(app);
+  AddVerifyCommand(app);
   AddPublishCommand(app);
   AddServeCommand(app);
   AddPingCommand(app);

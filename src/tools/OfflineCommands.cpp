@@ -1,5 +1,5 @@
-// The commands of a build without libcurl and libsodium (the Windows build): packages and
-// program versions. The others are named, so that asking for one says where it is.
+// The commands of the Windows build: packages, program versions and checking signatures. The
+// others are named, so that asking for one says where it is.
 #include <CLI/CLI.hpp>
 
 #include <array>
@@ -9,28 +9,29 @@
 
 #include "tools/Commands.h"
 #include "tools/PackageCommands.h"
+#include "tools/VerifyCommand.h"
 #include "tools/VersionCommand.h"
 
 namespace vrh::tools {
 namespace {
 
-constexpr std::array<std::string_view, 7> kLinuxOnlyCommands = {
-    "keygen", "sign", "verify", "publish", "serve", "ping", "update"};
+constexpr std::array<std::string_view, 6> kLinuxOnlyCommands = {
+    "keygen", "sign", "publish", "serve", "ping", "update"};
 
 }  // namespace
 
 void AddCommands(CLI::App& app) {
   AddPackageCommands(app, nullptr);
   AddVersionCommand(app);
+  AddVerifyCommand(app);
   for (std::string_view name : kLinuxOnlyCommands) {
     const std::string command(name);
     CLI::App* missing = app.add_subcommand(command, "Not in this build: use the Linux vrhtool.");
     missing->allow_extras();
     missing->callback([command] {
       throw std::runtime_error("'" + command +
-                               "' is not in the Windows build of vrhtool, which carries neither "
-                               "signatures (libsodium) nor the network (libcurl); run it with the "
-                               "Linux vrhtool");
+                               "' is not in the Windows build of vrhtool, which checks signatures "
+                               "but makes none and has no network; run it with the Linux vrhtool");
     });
   }
 }

@@ -3,13 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -18,28 +15,12 @@
 #include "core/FileHandle.h"
 #include "core/Signature.h"
 #include "platform/PrivateFile.h"
+#include "tools/SignatureFiles.h"
 
 namespace vrh::tools {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path SignatureFile(const fs::path& file) {
-  return file.string() + std::string(kSignatureSuffix);
-}
-
-// Feeds the file's bytes to message (anything with Update), in pieces.
-template <typename Message>
-void Feed(Message& message, const fs::path& file) {
-  UniqueFile in = OpenFile(file, "rb");
-  if (!in) throw std::system_error(errno, std::generic_category(), "cannot open " + file.string());
-  std::vector<uint8_t> piece(size_t{64} * 1024);
-  size_t got = 0;
-  while ((got = std::fread(piece.data(), 1, piece.size(), in.get())) > 0) {
-    message.Update(std::span(piece.data(), got));
-  }
-  if (std::ferror(in.get())) throw std::runtime_error("cannot read " + file.string());
-}
 
 void KeyGen(const fs::path& keyFile) {
   const SecretKey key = SecretKey::Generate();
@@ -70,51 +51,6 @@ void Sign(const fs::path& keyFile, const std::vector<std::string>& files) {
   }
 }
 
-// Checks a file against its signature of either format version.
-void VerifyFile(const fs::path& file, std::span<const uint8_t> signature,
-                std::span<const PublicKey> trusted) {
-  const std::string name = file.filename().string();
-  if (SignatureVersion(signature, name) == kBlockSignatureVersion) {
-    const SignedBlocks blocks = SignedBlocks::Verify(signature, name, trusted);
-    BlockChecker checker(blocks, nullptr);
-    Feed(checker, file);
-    checker.Finish();
-    return;
-  }
-  SignedMessage message(name);
-  Feed(message, file);
-  message.Verify(signature, trusted);
-}
-
-// Every file is checked; a failure is reported and the command fails at the end.
-void Verify(const std::vector<std::string>& keyTexts, const std::vector<std::string>& files) {
-  std::vector<PublicKey> trusted;
-  for (const std::string& text : keyTexts) {
-    const std::vector<PublicKey> keys = ParsePublicKeys(text);
-    trusted.insert(trusted.end(), keys.begin(), keys.end());
-  }
-  size_t failed = 0;
-  for (const std::string& file : files) {
-    try {
-      std::vector<uint8_t> signature;
-      try {
-        signature = ReadWholeFile(SignatureFile(file));
-      } catch (const std::system_error& error) {
-        throw SignatureError("signature of " + file + " missing: " + error.what());
-      }
-      VerifyFile(file, signature, trusted);
-      std::cout << file << ": good signature\n";
-    } catch (const std::exception& error) {
-      ++failed;
-      std::cout << file << ": " << error.what() << "\n";
-    }
-  }
-  if (failed > 0) {
-    throw std::runtime_error(std::to_string(failed) + " of " + std::to_string(files.size()) +
-                             " files failed the signature check");
-  }
-}
-
 }  // namespace
 
 SecretKey LoadSecretKey(const fs::path& keyFile) {
@@ -139,7 +75,7 @@ SecretKey LoadSecretKey(const fs::path& keyFile) {
 
 void SignFile(const SecretKey& key, const fs::path& file) {
   BlockSigner message(file.filename().string());
-  Feed(message, file);
+  FeedFile(message, file);
   WriteFileAtomically(SignatureFile(file), message.Sign(key));
 }
 
@@ -174,17 +110,6 @@ void AddSignCommands(CLI::App& app) {
       ->required()
       ->check(CLI::ExistingFile);
   sign->callback([=] { Sign(*keyFile, *files); });
-
-  auto keys = std::make_shared<std::vector<std::string>>();
-  CLI::App* verify = app.add_subcommand(
-      "verify", "Check each PATH against PATH.sig as the launcher does; fails if any does not.");
-  verify
-      ->add_option("--public-key", *keys,
-                   "A trusted public key as keygen printed it (repeat, or separate by commas)")
-      ->required()
-      ->allow_extra_args(false);
-  verify->add_option("PATH", *files, "Files to check")->required()->check(CLI::ExistingFile);
-  verify->callback([=] { Verify(*keys, *files); });
 }
 
 }  // namespace vrh::tools

@@ -15,8 +15,7 @@ class SecretKey;
 
 namespace vrh::tools {
 
-// Adds the subcommands that make and check signatures of published files: keygen, sign,
-// verify.
+// Adds the subcommands that make signatures of published files: keygen, sign.
 void AddSignCommands(CLI::App& app);
 
 // The secret key in an operator's key file. std::runtime_error with a message naming the file

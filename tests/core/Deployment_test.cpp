@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "core/FileNames.h"
 #include "core/LauncherState.h"
 #include "support/TempDir.h"
 
@@ -121,8 +122,9 @@ TEST(DeploymentTest, AFileThatIsNotADeploymentFileIsRefused) {
       Deployment::Load(dir.path());
       ADD_FAILURE() << "accepted";
     } catch (const DeploymentError& error) {
-      EXPECT_EQ(std::string(error.what()),
-                (dir / "Deployment.ini").string() + " is not a deployment file: " + why);
+      // Named as it lies on Linux; Windows, whose names ignore case, takes the name asked for.
+      EXPECT_PRED2(EqualsNoCase, error.what(),
+                   (dir / "Deployment.ini").string() + " is not a deployment file: " + why);
     }
   }
   // A byte-order mark, a header with blanks and a comment after it, keys in other sections.
