@@ -16,12 +16,14 @@
 namespace vrh {
 
 void CDownloadWebFileThread::Execute() {
-  ResetProgress();
-  if (m_request.source == DownloadSource::kUpdateServer) {
-    FetchFromUpdateServer();
-  } else {
-    FetchOverHttp();
-  }
+  FetchWithItsSignature([this] {
+    ResetProgress();
+    if (m_request.source == DownloadSource::kUpdateServer) {
+      FetchFromUpdateServer();
+    } else {
+      FetchOverHttp();
+    }
+  });
 }
 
 std::filesystem::path CDownloadWebFileThread::DefaultTarget() const {

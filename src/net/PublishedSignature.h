@@ -101,4 +101,18 @@ class PublishedSignature : public BodyObserver {
   std::optional<BackgroundDigest> m_digest;  // feeds m_message; ends before it
 };
 
+// Runs fetch, which fetches a file that is replaced in place (VRH.exe, a published text) after
+// its signature, and runs it once more when the two disagree: a release published between the
+// two fetches leaves the old signature beside the new file, and `vrhtool publish` puts a file
+// and its signature in place back to back, so the next try finds them together. Returns what
+// fetch returns.
+template <typename Fetch>
+auto FetchWithItsSignature(const Fetch& fetch) {
+  try {
+    return fetch();
+  } catch (const SignatureError&) {
+    return fetch();
+  }
+}
+
 }  // namespace vrh

@@ -38,6 +38,11 @@ ConnectionLimiter::Admission ConnectionLimiter::Admit(const std::string& address
   return admission;
 }
 
+int ConnectionLimiter::Count() const {
+  const std::lock_guard lock(m_mutex);
+  return static_cast<int>(m_entries.size());
+}
+
 bool ConnectionLimiter::MakeRoom(const std::string& address, std::string& refusal) {
   const auto from = m_addresses.find(address);
   if (from != m_addresses.end() && from->second.count >= m_maxPerAddress) {

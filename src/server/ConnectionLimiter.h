@@ -62,6 +62,9 @@ class ConnectionLimiter {
   // should its place be given up.
   Admission Admit(const std::string& address, Evict evict);
 
+  // The connections counted now.
+  int Count() const;
+
  private:
   struct Entry {
     std::string address;
@@ -83,7 +86,7 @@ class ConnectionLimiter {
 
   const int m_maxTotal;
   const int m_maxPerAddress;
-  std::mutex m_mutex;
+  mutable std::mutex m_mutex;
   uint64_t m_nextId = 1;
   std::map<uint64_t, Entry> m_entries;  // every counted connection
   std::set<uint64_t> m_idle;            // the idle ones, the oldest first

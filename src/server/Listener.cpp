@@ -1,10 +1,12 @@
 #include "server/Listener.h"
 
+#include <asio/bind_executor.hpp>
 #include <asio/error.hpp>
-#include <asio/strand.hpp>
+#include <asio/post.hpp>
 
 #include <chrono>
 #include <exception>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -25,18 +27,37 @@ asio::ip::tcp::acceptor Bind(asio::io_context& io, const asio::ip::tcp::endpoint
 }  // namespace
 
 Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, Serve serve)
-    : m_io(io), m_acceptor(Bind(io, endpoint)), m_retry(io), m_serve(std::move(serve)) {
-  AcceptNext();
+    : m_io(io),
+      m_strand(asio::make_strand(io)),
+      m_acceptor(Bind(io, endpoint)),
+      m_port(m_acceptor.local_endpoint().port()),
+      m_retry(m_strand),
+      m_serve(std::move(serve)) {
+  asio::post(m_strand, [this] { AcceptNext(); });
+}
+
+void Listener::Close() {
+  std::promise<void> closed;
+  asio::post(m_strand, [this, &closed] {
+    std::error_code ignored;
+    m_acceptor.close(ignored);
+    m_retry.cancel();
+    closed.set_value();
+  });
+  closed.get_future().wait();
 }
 
 void Listener::AcceptNext() {
-  m_acceptor.async_accept(asio::make_strand(m_io),
-                          [this](const std::error_code& error, asio::ip::tcp::socket socket) {
-                            if (error == asio::error::operation_aborted) return;
-                            if (error) return AcceptLater();
-                            Dispatch(std::move(socket));
-                            AcceptNext();
-                          });
+  if (!m_acceptor.is_open()) return;
+  m_acceptor.async_accept(
+      asio::make_strand(m_io),
+      asio::bind_executor(m_strand, [this](const std::error_code& error,
+                                           asio::ip::tcp::socket socket) {
+        if (error == asio::error::operation_aborted) return;
+        if (error) return AcceptLater();
+        Dispatch(std::move(socket));
+        AcceptNext();
+      }));
 }
 
 void Listener::Dispatch(asio::ip::tcp::socket socket) {
@@ -50,9 +71,9 @@ void Listener::Dispatch(asio::ip::tcp::socket socket) {
 void Listener::AcceptLater() {
   constexpr std::chrono::milliseconds kRetryDelay{100};
   m_retry.expires_after(kRetryDelay);
-  m_retry.async_wait([this](const std::error_code& error) {
+  m_retry.async_wait(asio::bind_executor(m_strand, [this](const std::error_code& error) {
     if (error != asio::error::operation_aborted) AcceptNext();
-  });
+  }));
 }
 
 }  // namespace vrh::server

@@ -3,6 +3,7 @@
 #include <asio/io_context.hpp>
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -10,7 +11,7 @@
 namespace vrh::server {
 
 // Accepts connections on one address and port and hands each, on a strand of its own, to
-// serve. Accepting stops when the io_context stops or the listener goes.
+// serve. Accepting stops when the io_context stops, the listener goes, or Close is called.
 class Listener {
  public:
   using Serve = std::function<void(asio::ip::tcp::socket)>;
@@ -18,7 +19,11 @@ class Listener {
   // std::runtime_error naming the address and port when they cannot be bound.
   Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, Serve serve);
 
-  uint16_t Port() const { return m_acceptor.local_endpoint().port(); }
+  uint16_t Port() const { return m_port; }
+
+  // Stops accepting and frees the port; connections accepted before go on. Returns once it is
+  // closed; never called from a thread that runs the io_context.
+  void Close();
 
  private:
   void AcceptNext();
@@ -28,7 +33,10 @@ class Listener {
   void AcceptLater();
 
   asio::io_context& m_io;
+  // Runs every handler of the acceptor and of m_retry, and Close.
+  asio::strand<asio::io_context::executor_type> m_strand;
   asio::ip::tcp::acceptor m_acceptor;
+  uint16_t m_port = 0;
   asio::steady_timer m_retry;
   Serve m_serve;
 };

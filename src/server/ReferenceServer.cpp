@@ -73,6 +73,16 @@ class ReferenceServer::Runtime {
     for (std::thread& thread : m_threads) thread.join();
   }
 
+  void StopAccepting() {
+    m_update.Close();
+    m_game.Close();
+    if (m_web) m_web->Close();
+  }
+
+  int OpenConnections() const {
+    return m_updateLimiter.Count() + m_gameLimiter.Count() + m_webLimiter.Count();
+  }
+
   uint16_t UpdatePort() const { return m_update.Port(); }
   uint16_t GamePort() const { return m_game.Port(); }
   uint16_t HttpPort() const { return m_web ? m_web->Port() : 0; }
@@ -126,6 +136,14 @@ void ReferenceServer::Start() {
 
 void ReferenceServer::Stop() {
   m_runtime.reset();
+}
+
+void ReferenceServer::StopAccepting() {
+  if (m_runtime) m_runtime->StopAccepting();
+}
+
+int ReferenceServer::OpenConnections() const {
+  return m_runtime ? m_runtime->OpenConnections() : 0;
 }
 
 uint16_t ReferenceServer::UpdatePort() const {

@@ -20,7 +20,8 @@ namespace vrh::server {
 // Every connection is served by one event loop run on a few threads; each waits at most the
 // time-out for a client, and each service's connections at once are capped in all and per
 // client address, idle ones making room for newcomers (ConnectionLimiter).
-// Stop() (also run by the destructor) closes every listener and connection.
+// Stop() (also run by the destructor) closes every listener and connection; to stop without
+// cutting a transfer, StopAccepting() first and wait for OpenConnections() to reach 0.
 class ReferenceServer {
  public:
   explicit ReferenceServer(ServerOptions options);
@@ -33,6 +34,12 @@ class ReferenceServer {
   void Start();
   // Stops serving and closes every connection; returns once the server's threads have ended.
   void Stop();
+
+  // While running: closes every listener (the ports are free from now on) and goes on serving
+  // the connections accepted before.
+  void StopAccepting();
+  // The connections being served now, over every service.
+  int OpenConnections() const;
 
   // The bound ports while running (a port asked as 0 reads as the one taken); 0 otherwise,
   // and HttpPort() is 0 when no web folder is served.

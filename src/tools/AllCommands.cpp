@@ -20,6 +20,7 @@ void AddCommands(CLI::App& app) {
   AddPublishCommand(app);
   AddServeCommand(app);
   AddPingCommand(app);
+  AddAnnouncedCommand(app);
   AddUpdateCommand(app);
 }
 

@@ -10,6 +10,9 @@
 #include "core/FileNames.h"
 #include "core/HostPort.h"
 #include "core/LauncherState.h"
+#include "net/CGetCurrentFileVersion.h"
+#include "net/CGetLatestClassVersionThread.h"
+#include "net/CGetLatestVersionThread.h"
 #include "net/CPingGameServerThread.h"
 #include "net/WorkerThread.h"
 
@@ -43,7 +46,55 @@ void Ping(const std::string& target, int timeoutMs) {
             << "news caption: " << EscapeControls(state.NewsCaption) << "\n";
 }
 
+// Runs the worker with this time-out for connecting and for each wait; std::runtime_error naming
+// the server and the worker's failure when it fails.
+void RunQuery(Worker& worker, LauncherState& state, const HostPort& endpoint, int timeoutMs) {
+  worker.timeouts.readMs = timeoutMs;
+  worker.timeouts.connectMs = timeoutMs;
+  RunWorkerToEnd(worker);
+  if (state.UpdateFailed) {
+    throw std::runtime_error("no answer from the update server " + endpoint.host + ":" +
+                             std::to_string(*endpoint.port) + ": " + worker.FailureText());
+  }
+}
+
+void Announced(const std::string& target, int timeoutMs) {
+  LauncherState state;
+  const HostPort endpoint = ParseEndpoint(target, state.deployment.updatePort);
+  {
+    CGetCurrentFileVersion launcher(state, endpoint.host, *endpoint.port);
+    RunQuery(launcher, state, endpoint, timeoutMs);
+  }
+  {
+    CGetLatestVersionThread data(state, endpoint.host, *endpoint.port);
+    RunQuery(data, state, endpoint, timeoutMs);
+  }
+  {
+    CGetLatestClassVersionThread code(state, endpoint.host, *endpoint.port);
+    RunQuery(code, state, endpoint, timeoutMs);
+  }
+  std::cout << "launcher: " << state.LatestLauncherVersion.ToString() << "\n"
+            << "data patch: " << state.LatestDataVersion << "\n"
+            << "client code: " << state.LatestClientVersion << "\n";
+}
+
 }  // namespace
+
+void AddAnnouncedCommand(CLI::App& app) {
+  auto target = std::make_shared<std::string>();
+  auto timeoutMs = std::make_shared<int>(10000);
+  CLI::App* announced = app.add_subcommand(
+      "announced",
+      "Ask an update server which launcher, data-patch and client-code versions it announces, "
+      "as the launcher does; fails when it does not answer (a health check).");
+  announced
+      ->add_option("HOST[:PORT]", *target,
+                   "Update server (port 7070 when not given; an IPv6 address in brackets)")
+      ->required();
+  announced->add_option("--timeout-ms", *timeoutMs, "Give up after this long without an answer")
+      ->check(CLI::Range(1, 600000));
+  announced->callback([=] { Announced(*target, *timeoutMs); });
+}
 
 void AddPingCommand(CLI::App& app) {
   auto target = std::make_shared<std::string>();

@@ -129,6 +129,20 @@ void RefuseSecretKeys(const std::vector<std::string>& files) {
   }
 }
 
+// Every file is copied in full under a hidden name first, then all are renamed into place in
+// their order, back to back: however large the release, a file and its signature (VRH.exe and
+// VRH.exe.sig, replaced in place) disagree for no longer than a few renames, and a launcher that
+// fetched them across that moment finds the new pair on its next try.
+void PutInPlace(const Repository& repo, const std::vector<Entry>& entries) {
+  std::vector<std::unique_ptr<DurableCopy>> copies;
+  for (const Entry& entry : entries) {
+    copies.push_back(std::make_unique<DurableCopy>(entry.source, repo.dir() / entry.name));
+  }
+  for (const auto& copy : copies) copy->Commit();
+  DurableCopy::FlushFolder(repo.dir());
+  for (const Entry& entry : entries) std::cout << "published " << entry.name << "\n";
+}
+
 void Publish(const PublishArguments& arguments) {
   RefuseSecretKeys(arguments.files);
   if (!arguments.keyFile.empty()) {
@@ -142,10 +156,7 @@ void Publish(const PublishArguments& arguments) {
   MarkNewest(repo, entries);
   CheckNoHole(repo, entries);
   std::ranges::stable_sort(entries, {}, &Entry::Order);
-  for (const Entry& entry : entries) {
-    CopyFileDurably(entry.source, repo.dir() / entry.name);
-    std::cout << "published " << entry.name << "\n";
-  }
+  PutInPlace(repo, entries);
 }
 
 }  // namespace
@@ -156,9 +167,9 @@ void AddPublishCommand(CLI::App& app) {
   CLI::App* publish = app.add_subcommand(
       "publish",
       "Copy a release into the repository folder that the update server and the web server "
-      "serve: signatures first, then the other files, the packages in ascending order, the "
-      "newest package of each name and VRH.exe last, each complete before it appears. NAME.sig "
-      "beside a file goes with it.");
+      "serve: every file is copied in full first, then they appear back to back in this order: "
+      "signatures, the other files, the packages in ascending order, the newest package of each "
+      "name and VRH.exe last. NAME.sig beside a file goes with it.");
   publish->add_option("REPO_DIR", arguments->repoDir, "The repository folder")
       ->required()
       ->check(CLI::ExistingDirectory);

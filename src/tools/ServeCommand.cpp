@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -20,6 +23,7 @@ struct ServeArguments {
   uint16_t httpPort = 8080;
   std::string newsHtmlFile;
   int64_t timeoutMs = protocol::kTimeoutMs;
+  int64_t drainSeconds = 60;
 };
 
 // SIGINT and SIGTERM, blocked in every thread (the server's threads inherit the mask) so that
@@ -31,6 +35,26 @@ sigset_t BlockStopSignals() {
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   return signals;
+}
+
+// After the first stop signal: no new connections, and those open go on until they end, the
+// drain time passes or a second signal comes.
+void Drain(server::ReferenceServer& server, const sigset_t& signals,
+           std::chrono::seconds drainTime) {
+  server.StopAccepting();
+  std::cout << "draining: accepting no more connections; " << server.OpenConnections()
+            << " open, given up to " << drainTime.count() << " s to end (stop again to end now)"
+            << std::endl;
+  const auto deadline = std::chrono::steady_clock::now() + drainTime;
+  constexpr auto kPoll = std::chrono::milliseconds(100);
+  while (server.OpenConnections() > 0 && std::chrono::steady_clock::now() < deadline) {
+    const auto wait = std::min<std::chrono::nanoseconds>(
+        kPoll, deadline - std::chrono::steady_clock::now());
+    const timespec timeout{0, static_cast<long>(std::max<int64_t>(wait.count(), 0))};
+    if (sigtimedwait(&signals, nullptr, &timeout) >= 0) break;
+  }
+  const int cut = server.OpenConnections();
+  if (cut > 0) std::cout << "closing the connections still open: " << cut << std::endl;
 }
 
 void Serve(ServeArguments arguments) {
@@ -55,6 +79,7 @@ void Serve(ServeArguments arguments) {
 
   int received = 0;
   sigwait(&signals, &received);
+  Drain(server, signals, std::chrono::seconds(arguments.drainSeconds));
   server.Stop();
   std::cout << "stopped" << std::endl;
 }
@@ -96,6 +121,13 @@ void AddServeCommand(CLI::App& app) {
                    "the answer")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
+  serve
+      ->add_option("--drain-seconds", arguments->drainSeconds,
+                   "On SIGTERM or Ctrl-C, accept no more connections and give those open this "
+                   "long to end before closing them (0: close at once; a second signal ends the "
+                   "wait)")
+      ->capture_default_str()
+      ->check(CLI::NonNegativeNumber);
   serve
       ->add_option("--max-connections", options.limits.maxConnections,
                    "Connections served at once by each service; at the cap the oldest idle one "

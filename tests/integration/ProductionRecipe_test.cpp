@@ -17,14 +17,19 @@
 #include <vector>
 
 #include "core/CStream.h"
+#include "core/LauncherState.h"
+#include "core/Signature.h"
 #include "core/TreePacker.h"
 #include "core/UpdateProtocol.h"
+#include "net/CDownloadWebFileThread.h"
+#include "net/WorkerThread.h"
 #include "support/ChildProcess.h"
 #include "support/FreePort.h"
 #include "support/Nginx.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 #include "support/TestClient.h"
+#include "support/VersionNoteProgram.h"
 
 namespace vrh {
 namespace {
@@ -84,6 +89,16 @@ class ServeInstance {
     m_child.signal(SIGTERM);
     return m_child.wait();
   }
+
+  // Sends SIGTERM and returns once the instance says it accepts no more connections.
+  std::string StartStopping() {
+    m_child.signal(SIGTERM);
+    std::string line;
+    while (m_child.readLine(line) && !line.starts_with("draining")) {
+    }
+    return line;
+  }
+  int Wait() { return m_child.wait(); }
 
   std::string port;
 
@@ -297,6 +312,91 @@ TEST_F(ProductionRecipeTest, APublishWhileClientsUpdateNeverAnnouncesAMissingPac
   EXPECT_EQ(test::ReadFile(installed / "vrh.dat"), std::string("\x03\0\0\0", 4));
   EXPECT_EQ(test::ReadFile(installed / "vrhc.dat"), std::string("\x02\0\0\0", 4));
   ExpectConsistent(installed.path(), update.output);
+}
+
+// Releases with a new launcher, signed and published while launchers with the operator's key
+// fetch the launcher from both sources: each gets the old launcher with its signature or the
+// new one with its own, never one beside the other's signature.
+TEST_F(ProductionRecipeTest, ALauncherFetchedDuringAPublishComesWithItsOwnSignature) {
+  const TempDir keys;
+  const auto keygen = test::RunShell(ShellQuote(VRHTOOL_EXE) + " keygen -o " +
+                                     ShellQuote((keys / "operator.key").string()));
+  ASSERT_EQ(keygen.status, 0) << keygen.output;
+  std::smatch key;
+  ASSERT_TRUE(std::regex_search(keygen.output, key, std::regex("[A-Za-z0-9+/]{43}=")))
+      << keygen.output;
+  const std::vector<PublicKey> trusted{PublicKey::FromText(key.str())};
+  const auto publishRelease = [&](int release) {
+    const TempDir staging;
+    // A large data patch in the release makes publishing it take a while.
+    const std::string files =
+        Stage(staging, {"vrh" + std::to_string(release) + ".ecd"}, size_t{24} << 20);
+    test::WriteFile(staging / "VRH.exe",
+                    test::VersionNoteProgram("1.0.0." + std::to_string(release)));
+    Publish("--key " + ShellQuote((keys / "operator.key").string()) + " " + files +
+            ShellQuote((staging / "VRH.exe").string()));
+  };
+  publishRelease(1);
+
+  std::atomic<bool> published = false;
+  std::promise<void> started;
+  std::vector<std::string> failures;
+  int fetches = 0;
+  std::thread players([&] {
+    for (;; ++fetches) {
+      const bool last = published;
+      const TempDir program;
+      test::WriteFile(program / "VRH.exe", test::VersionNoteProgram("1.0.0.0"));
+      Deployment deployment;
+      deployment.webHost = "127.0.0.1:" + std::to_string(m_webPort);
+      deployment.updateHost = "127.0.0.1";
+      deployment.updatePort = m_updatePort;
+      deployment.publicKeys = trusted;
+      LauncherState state(program.path(), deployment);
+      const DownloadSource source =
+          fetches % 2 == 0 ? DownloadSource::kWebServer : DownloadSource::kUpdateServer;
+      CDownloadWebFileThread download(state, "127.0.0.1", m_updatePort,
+                                      {.fileName = "VRH.exe", .source = source, .announced = {}});
+      RunWorkerToEnd(download);
+      if (state.UpdateFailed) failures.push_back(download.FailureText());
+      if (fetches == 0) started.set_value();
+      if (last) return;
+    }
+  });
+  started.get_future().wait();
+  for (int release = 2; release <= 4; ++release) publishRelease(release);
+  published = true;
+  players.join();
+  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << fetches
+                                << " fetches failed, the first: " << failures.front();
+}
+
+// An instance stopped while it sends a package finishes sending it and then ends with status
+// 0; meanwhile nginx passes new players on to the other instance.
+TEST_F(ProductionRecipeTest, AnInstanceStoppedDuringATransferFinishesIt) {
+  PublishFirstRelease();
+  const TempDir staging;
+  // Large enough that the answer waits for a reader that does not read yet.
+  Publish(Stage(staging, {"vrh2.ecd"}, size_t{32} << 20));
+  CStream request = protocol::BeginFrame(protocol::kFetchPackage);
+  request.WriteString("vrh");
+  request.WriteInt(2);
+  protocol::FinishFrame(request);
+  test::TestClient transfer(static_cast<uint16_t>(std::stoi(m_first.port)));
+  ASSERT_TRUE(transfer.send(request.Bytes()));
+  ASSERT_TRUE(transfer.waitForServer());
+
+  EXPECT_NE(m_first.StartStopping().find("1 open"), std::string::npos);
+  const TempDir installed;
+  Deploy(installed.path());
+  const auto update = Update(installed.path());
+  ASSERT_EQ(update.status, 0) << update.output;
+  ExpectConsistent(installed.path(), update.output);
+
+  const auto reply = transfer.readToEnd();
+  EXPECT_TRUE(reply.closed);
+  EXPECT_GT(reply.bytes.size(), m_sizes["vrh2.ecd"]);
+  EXPECT_EQ(m_first.Wait(), 0);
 }
 
 // What an operator may leave in the repository by mistake is sent by neither nginx nor the

@@ -13,6 +13,7 @@
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 #include "support/TestClient.h"
+#include "support/VersionNoteProgram.h"
 
 namespace vrh {
 namespace {
@@ -68,8 +69,42 @@ TEST(ServeCommandTest, ServesOnThePrintedPortsUntilSigterm) {
 
   serve.signal(SIGTERM);
   EXPECT_TRUE(serve.readLine(line));
+  EXPECT_EQ(line,
+            "draining: accepting no more connections; 0 open, given up to 60 s to end (stop again "
+            "to end now)");
+  EXPECT_TRUE(serve.readLine(line));
   EXPECT_EQ(line, "stopped");
   EXPECT_EQ(serve.wait(), 0);
+}
+
+// A client that takes nothing of its answer holds the drain up only as long as allowed: the
+// drain time, or until a second stop signal.
+TEST(ServeCommandTest, AStalledTransferEndsTheDrainAtItsTimeOrASecondSignal) {
+  TempDir work;
+  WriteFile(work / "updates/vrh1.ecd", std::string(size_t{32} << 20, 'p'));
+  CStream fetch = protocol::BeginFrame(protocol::kFetchPackage);
+  fetch.WriteString("vrh");
+  fetch.WriteInt(1);
+  protocol::FinishFrame(fetch);
+  for (const char* drain : {"0", "600"}) {
+    SCOPED_TRACE(drain);
+    ChildProcess serve({VRHTOOL_EXE, "serve", (work / "updates").string(), "--update-port", "0",
+                        "--game-port", "0", "--http-port", "0", "--drain-seconds", drain});
+    std::string line;
+    ASSERT_TRUE(serve.readLine(line));
+    test::TestClient stalled(PrintedPort(line));
+    ASSERT_TRUE(stalled.send(fetch.Bytes()));
+    ASSERT_TRUE(stalled.waitForServer());
+    while (serve.readLine(line) && !line.starts_with("serving")) {
+    }
+    serve.signal(SIGTERM);
+    ASSERT_TRUE(serve.readLine(line));
+    EXPECT_TRUE(line.starts_with("draining: accepting no more connections; 1 open")) << line;
+    if (std::string(drain) != "0") serve.signal(SIGTERM);
+    ASSERT_TRUE(serve.readLine(line));
+    EXPECT_EQ(line, "closing the connections still open: 1");
+    EXPECT_EQ(serve.wait(), 0);
+  }
 }
 
 TEST(ServeCommandTest, APortInUseFailsWithAMessage) {
@@ -93,6 +128,28 @@ TEST(ServeCommandTest, APortInUseFailsWithAMessage) {
 
 namespace vrh {
 namespace {
+
+TEST(AnnouncedCommandTest, PrintsTheVersionsAnUpdateServerAnnounces) {
+  TempDir work;
+  WriteFile(work / "vrh12.ecd", "data");
+  WriteFile(work / "vrhc3.ecd", "code");
+  WriteFile(work / "VRH.exe", test::VersionNoteProgram("1.4.0.7"));
+  test::ChildProcess serve({VRHTOOL_EXE, "serve", work.path().string(), "--update-port", "0",
+                            "--game-port", "0", "--http-port", "0"});
+  std::string line;
+  ASSERT_TRUE(serve.readLine(line));
+  const std::string address = "127.0.0.1:" + std::to_string(PrintedPort(line));
+  const auto announced = test::RunShell(std::string(VRHTOOL_EXE) + " announced " + address);
+  EXPECT_EQ(announced.status, 0) << announced.output;
+  EXPECT_EQ(announced.output, "launcher: 1.4.0.7\ndata patch: 12\nclient code: 3\n");
+
+  serve.signal(SIGTERM);
+  ASSERT_EQ(serve.wait(), 0);
+  const auto refused = test::RunShell(std::string(VRHTOOL_EXE) + " announced " + address);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.output.find("no answer from the update server " + address), std::string::npos)
+      << refused.output;
+}
 
 TEST(PingCommandTest, PrintsTheStatusAGameServerAnswers) {
   TempDir work;

@@ -8,7 +8,6 @@
 #include <string>
 #include <system_error>
 
-#include "files/FileReplacement.h"
 #include "platform/posix/UniqueFd.h"
 
 namespace vrh {
@@ -39,24 +38,26 @@ void CopyAll(int from, int to, const fs::path& source) {
   }
 }
 
-void SyncDirectory(const fs::path& dir) {
-  const UniqueFd fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd || fsync(fd.get()) != 0) Fail("cannot flush the folder", dir);
+FileReplacement::Options HiddenBeside(const fs::path& target) {
+  FileReplacement::Options options;
+  options.temporaryStem = target.parent_path() / HiddenStem(target);
+  return options;
 }
 
 }  // namespace
 
-void CopyFileDurably(const fs::path& source, const fs::path& target) {
+DurableCopy::DurableCopy(const fs::path& source, const fs::path& target)
+    : m_copy(target, HiddenBeside(target)) {
   const UniqueFd from(open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!from) Fail("cannot open", source);
-  FileReplacement::Options options;
-  options.temporaryStem = target.parent_path() / HiddenStem(target);
-  FileReplacement copy(target, options);
-  CopyAll(from.get(), fileno(copy.Stream()), source);
-  copy.FlushToDisk();
-  copy.Commit();
-  const fs::path dir = target.parent_path();
-  SyncDirectory(dir.empty() ? fs::path(".") : dir);
+  CopyAll(from.get(), fileno(m_copy.Stream()), source);
+  m_copy.FlushToDisk();
+}
+
+void DurableCopy::FlushFolder(const fs::path& dir) {
+  const fs::path folder = dir.empty() ? fs::path(".") : dir;
+  const UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd || fsync(fd.get()) != 0) Fail("cannot flush the folder", folder);
 }
 
 }  // namespace vrh
