@@ -341,7 +341,7 @@ TEST_F(ProductionRecipeTest, ALauncherFetchedDuringAPublishComesWithItsOwnSignat
   std::atomic<bool> published = false;
   std::promise<void> started;
   std::vector<std::string> failures;
-  int fetches = 0;
+  std::atomic<int> fetches = 0;
   std::thread players([&] {
     for (;; ++fetches) {
       const bool last = published;
@@ -364,10 +364,17 @@ TEST_F(ProductionRecipeTest, ALauncherFetchedDuringAPublishComesWithItsOwnSignat
     }
   });
   started.get_future().wait();
-  for (int release = 2; release <= 4; ++release) publishRelease(release);
+  for (int release = 2; release <= 4; ++release) {
+    publishRelease(release);
+    // An operator publishes one release at a time: a launcher's fetch and its one try more
+    // span one publish, not two in a row.
+    for (const int done = fetches; fetches < done + 2;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
   published = true;
   players.join();
-  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << fetches
+  EXPECT_TRUE(failures.empty()) << failures.size() << " of " << fetches.load()
                                 << " fetches failed, the first: " << failures.front();
 }
 
