@@ -25,8 +25,10 @@ void GameServerMonitor::RecheckTick() {
   Ask(false);
 }
 
+// The game host is where the server was last asked: after a check that found it, where it
+// answered.
 void GameServerMonitor::Ask(bool restartBlink) {
-  m_gameHost = m_firstHost;
+  m_launcher.State().GameHost = m_firstHost;
   if (Attempt(restartBlink) || AttemptAtPublishedAddress(restartBlink) ||
       AttemptAtFallbackAddress(restartBlink)) {
     ShowOnline();
@@ -53,7 +55,7 @@ bool GameServerMonitor::Attempt(bool restartBlink) {
     SetBlink(true);
   }
   {
-    CPingGameServerThread ping(state, m_gameHost, state.deployment.gamePort);
+    CPingGameServerThread ping(state, state.GameHost, state.deployment.gamePort);
     EventWait(ping, m_launcher.Pump());
   }
   return !state.UpdateFailed;
@@ -67,7 +69,7 @@ bool GameServerMonitor::AttemptAtPublishedAddress(bool restartBlink) {
     {
       CGetWebTextThread fetch(state, state.WebBaseUrl + kServerAddressFile);
       EventWait(fetch, m_launcher.Pump());
-      if (fetch.FailureText().empty()) m_gameHost = TrimControls(fetch.Text);
+      if (fetch.FailureText().empty()) state.GameHost = TrimControls(fetch.Text);
     }
     return Attempt(restartBlink);
   } catch (const std::exception&) {
@@ -77,7 +79,8 @@ bool GameServerMonitor::AttemptAtPublishedAddress(bool restartBlink) {
 
 bool GameServerMonitor::AttemptAtFallbackAddress(bool restartBlink) {
   try {
-    m_gameHost = m_launcher.State().deployment.fallbackAddress;
+    LauncherState& state = m_launcher.State();
+    state.GameHost = state.deployment.fallbackAddress;
     return Attempt(restartBlink);
   } catch (const std::exception&) {
     return false;

@@ -34,8 +34,8 @@ class GameServerMonitor {
 
   // Pings the game server at the update server's host (UpdateHost); when that fails, at the
   // address published in the web server's updates folder (which then becomes the game host,
-  // trimmed, if it could be fetched); when that fails too, at the deployment's fallback address
-  // (which becomes the game host). UpdateHost itself never changes.
+  // GameHost, trimmed, if it could be fetched); when that fails too, at the deployment's fallback
+  // address (which becomes the game host). UpdateHost itself never changes.
   // Online: the count, the online play status, the blink stopped. Offline: the offline play
   // status, the blink running, the recheck timer started. Then offers the error report
   // (CheckErrorLog). Each wait lets the window handle its events, so the other timers keep
@@ -58,8 +58,6 @@ class GameServerMonitor {
   // "People Online " and the count.
   bool OnlineLabelsVisible() const { return !m_playersText.empty(); }
   const std::string& PlayersText() const { return m_playersText; }
-  // Where the game server was last asked: after a check that found it, where it answered.
-  const std::string& GameHost() const { return m_gameHost; }
 
  private:
   // The three attempts, then the online or the offline state. The first check restarts the
@@ -77,7 +75,6 @@ class GameServerMonitor {
   ServerStatusLabels& m_labels;
   // Where the first attempt of every check asks.
   std::string m_firstHost;
-  std::string m_gameHost;
   bool m_offlineLabelVisible = false;
   bool m_blinkRunning = true;
   std::string m_playersText;

@@ -12,14 +12,16 @@ namespace {
 
 constexpr std::string_view kLauncherFileName = "VRH.exe";
 
-// One download attempt; true when it succeeded.
+// One download attempt; true when it succeeded. Unlike the other workers, which keep the update
+// server's address from when the launcher started, the launcher's download goes to the game
+// host the game-server monitor settled on.
 bool DownloadLauncher(Launcher& launcher, DownloadSource source) {
   {
-    const WorkerAddress& address = launcher.Workers();
-    CDownloadWebFileThread worker(launcher.State(), address.host, address.port,
+    LauncherState& state = launcher.State();
+    CDownloadWebFileThread worker(state, state.GameHost, state.UpdatePort,
                                   {.fileName = std::string(kLauncherFileName),
                                    .source = source,
-                                   .announced = launcher.State().LatestLauncherVersion});
+                                   .announced = state.LatestLauncherVersion});
     ProgressWait(worker, worker, launcher.Display(), NegativeTotal::kAsIs, launcher.Pump());
   }
   return !launcher.State().UpdateFailed;

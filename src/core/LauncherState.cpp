@@ -7,6 +7,7 @@ LauncherState::LauncherState(std::filesystem::path programDir, Deployment deploy
       ProgramDir(std::move(programDir)),
       WebBaseUrl(deployment.WebBaseUrl()),
       UpdateHost(deployment.updateHost),
-      UpdatePort(deployment.updatePort) {}
+      UpdatePort(deployment.updatePort),
+      GameHost(UpdateHost) {}
 
 }  // namespace vrh

@@ -23,8 +23,12 @@ struct LauncherState {
 
   std::filesystem::path ProgramDir;  // the launcher's directory
   std::string WebBaseUrl;            // the web server's updates folder, ends in "/updates/"
-  std::string UpdateHost;            // the update server
+  std::string UpdateHost;            // the update server, as the deployment names it
   int UpdatePort = 7070;
+  // The game server's host: UpdateHost until the game-server monitor settles on another address
+  // (the one published on the web server, or the fallback). The game server and the update
+  // server share their host, so the launcher's download from the update server connects here.
+  std::string GameHost;
   std::string ShortName = "vrh";  // every file and package name is built from it
 
   std::atomic<bool> UpdateFailed{false};

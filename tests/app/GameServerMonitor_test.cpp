@@ -113,7 +113,7 @@ TEST(GameServerMonitorTest, FirstAddressAnswersWithoutAnyWebRequest) {
   rig.Publish(kPublishedHost);
   rig.monitor->Check();
   ExpectOnline(rig, "7");
-  EXPECT_EQ(rig.monitor->GameHost(), "127.0.0.1");
+  EXPECT_EQ(rig.State().GameHost, "127.0.0.1");
   EXPECT_TRUE(rig.WebRequests().empty());
   EXPECT_EQ(rig.labels.calls,
             (std::vector<std::string>{"blink off", "offline hidden", "blink on", "players 7",
@@ -127,7 +127,7 @@ TEST(GameServerMonitorTest, PublishedAddressIsTrimmedAndTheFallbackNeverUsed) {
   rig.Publish(std::string(" \t") + kPublishedHost + " \r\n");
   rig.monitor->Check();
   ExpectOnline(rig, "7");
-  EXPECT_EQ(rig.monitor->GameHost(), kPublishedHost);
+  EXPECT_EQ(rig.State().GameHost, kPublishedHost);
   ASSERT_EQ(rig.WebRequests().size(), 1u);
   EXPECT_NE(rig.WebRequests()[0].find("/updates/VRH_SERVER_ADDRESS.TXT"), std::string::npos);
 }
@@ -151,10 +151,10 @@ TEST(GameServerMonitorTest, WithAKeyOnlyASignedPublishedAddressIsUsed) {
     rig.monitor->Check();
     if (signedText == kPublishedHost) {
       ExpectOnline(rig, "7");
-      EXPECT_EQ(rig.monitor->GameHost(), kPublishedHost);
+      EXPECT_EQ(rig.State().GameHost, kPublishedHost);
     } else {
       EXPECT_FALSE(rig.Play().IsOnline());
-      EXPECT_EQ(rig.monitor->GameHost(), kFallbackHost);
+      EXPECT_EQ(rig.State().GameHost, kFallbackHost);
       EXPECT_NE(rig.State().RefusedDownload.find("does not match VRH_SERVER_ADDRESS.TXT"),
                 std::string::npos)
           << rig.State().RefusedDownload;
@@ -166,7 +166,7 @@ TEST(GameServerMonitorTest, FallbackAnswersWhenNoAddressIsPublished) {
   MonitorRig rig(kFallbackHost);
   rig.monitor->Check();
   ExpectOnline(rig, "7");
-  EXPECT_EQ(rig.monitor->GameHost(), kFallbackHost);
+  EXPECT_EQ(rig.State().GameHost, kFallbackHost);
 }
 
 TEST(GameServerMonitorTest, AllThreeFailingLeavesTheLauncherOfflineAndBlinking) {
@@ -176,7 +176,7 @@ TEST(GameServerMonitorTest, AllThreeFailingLeavesTheLauncherOfflineAndBlinking) 
   EXPECT_EQ(rig.Play().second, PlayStatus::Offline().second);
   EXPECT_TRUE(rig.monitor->BlinkRunning());
   EXPECT_FALSE(rig.monitor->OnlineLabelsVisible());
-  EXPECT_EQ(rig.monitor->GameHost(), kFallbackHost);
+  EXPECT_EQ(rig.State().GameHost, kFallbackHost);
   EXPECT_EQ(rig.State().UpdateHost, "127.0.0.1");  // the update server's host stays
   EXPECT_EQ(std::count(rig.labels.calls.begin(), rig.labels.calls.end(), "blink on"), 3);
   rig.labels.calls.clear();
@@ -207,7 +207,7 @@ TEST(GameServerMonitorTest, AnOfflineServerIsAskedAgainInTheSameOrderUntilItAnsw
   rig.monitor->RecheckTick();
   EXPECT_FALSE(rig.Play().IsOnline());
   EXPECT_TRUE(rig.monitor->BlinkRunning());
-  EXPECT_EQ(rig.monitor->GameHost(), kFallbackHost);
+  EXPECT_EQ(rig.State().GameHost, kFallbackHost);
   EXPECT_EQ(rig.WebRequestCount(2), 2u);
   EXPECT_EQ(rig.labels.calls, std::vector<std::string>{"recheck timer started"});
 
@@ -215,7 +215,7 @@ TEST(GameServerMonitorTest, AnOfflineServerIsAskedAgainInTheSameOrderUntilItAnsw
   rig.labels.calls.clear();
   rig.monitor->RecheckTick();
   ExpectOnline(rig, "7");
-  EXPECT_EQ(rig.monitor->GameHost(), "127.0.0.1");
+  EXPECT_EQ(rig.State().GameHost, "127.0.0.1");
   EXPECT_EQ(rig.labels.calls,
             (std::vector<std::string>{"players 7", "blink off", "offline hidden"}));
   EXPECT_EQ(program.view.calls, std::vector<std::string>{"ShowErrorReport"});

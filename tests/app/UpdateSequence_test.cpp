@@ -685,6 +685,35 @@ TEST_F(SelfReplacementTest, AnOlderLauncherThanAnnouncedIsRefused) {
             "1.2.0.5 the update server announced");
 }
 
+// The game-server monitor may have settled on another game host (the address published on the
+// web server, or the fallback): the launcher's download from the update server goes there, while
+// the version question goes to the update server the deployment names.
+TEST_F(SelfReplacementTest, TheDownloadFromTheUpdateServerGoesToTheGameHost) {
+  Rig row;  // the web server has no launcher
+  row.Publish(row.updateRepo, "VRH.exe", test::VersionedProgram("1.2.0.4"));
+  test::Fifo swapper(scratch / "swapper");
+  row.prepare = [&](test::ProgramDirFixture& program) {
+    WriteFile(program.dir / "vrh.exe", test::VersionedProgram("1.2.0.3"));
+    InstallSwapper(program, swapper);
+    program.state.GameHost = "127.0.0.2";
+  };
+  Launcher& launcher = row.Start(std::nullopt);
+  const test::TempDir gameHostRepo;
+  WriteFile(gameHostRepo / "VRH.exe", served);
+  server::ServerOptions options;
+  options.repoDir = gameHostRepo.path();
+  options.bindAddress = "127.0.0.2";
+  options.updatePort = static_cast<uint16_t>(launcher.State().UpdatePort);
+  options.gamePort = 0;
+  options.httpPort = std::nullopt;
+  options.log = [](std::string_view) {};
+  server::ReferenceServer gameHost(options);
+  gameHost.Start();
+  EXPECT_TRUE(UpdateSequence(launcher).Run().launcherReplaced);
+  EXPECT_EQ(ReadFile(row.program->dir / "VRH"), served);
+  EXPECT_EQ(row.program->Setting("AUI", "LAST_DOWNLOAD"), "UPDATE.EXAMPLE");
+}
+
 // With a key, the launcher's signature decides whether the swapper ever sees it.
 TEST_F(SelfReplacementTest, WithAKeyOnlyASignedLauncherReachesTheSwapper) {
   const SecretKey key = SecretKey::Generate();
