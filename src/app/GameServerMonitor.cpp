@@ -11,6 +11,17 @@
 #include "net/CPingGameServerThread.h"
 
 namespace vrh {
+namespace {
+
+// A reply that broke off still brings the values read before the break.
+void TakeStatus(const GameStatus& status, LauncherState& state) {
+  state.PlayersOnline = status.playersOnline;
+  state.NewsMode = status.newsMode;
+  state.NewsCaption = status.newsCaption;
+  state.NewsHtml = status.newsHtml;
+}
+
+}  // namespace
 
 GameServerMonitor::GameServerMonitor(Launcher& launcher, ServerStatusLabels& labels)
     : m_launcher(launcher), m_labels(labels) {}
@@ -54,11 +65,11 @@ bool GameServerMonitor::Attempt(bool restartBlink) {
     SetOfflineLabel(false);
     SetBlink(true);
   }
-  {
-    CPingGameServerThread ping(state, state.GameHost, state.deployment.gamePort);
-    EventWait(ping, m_launcher.Pump());
-  }
-  return !state.UpdateFailed;
+  CPingGameServerThread ping(state, state.GameHost, state.deployment.gamePort);
+  EventWait(ping, m_launcher.Pump());
+  ping.RecordOutcome(state);
+  TakeStatus(ping.Status(), state);
+  return !ping.Failed();
 }
 
 // The second attempt is made whether or not the address could be fetched; an exception (none is
@@ -69,6 +80,7 @@ bool GameServerMonitor::AttemptAtPublishedAddress(bool restartBlink) {
     {
       CGetWebTextThread fetch(state, state.WebBaseUrl + kServerAddressFile);
       EventWait(fetch, m_launcher.Pump());
+      fetch.RecordOutcome(state);
       if (fetch.FailureText().empty()) state.GameHost = TrimControls(fetch.Text);
     }
     return Attempt(restartBlink);

@@ -23,6 +23,7 @@ bool DownloadLauncher(Launcher& launcher, DownloadSource source) {
                                    .source = source,
                                    .announced = state.LatestLauncherVersion});
     ProgressWait(worker, worker, launcher.Display(), NegativeTotal::kAsIs, launcher.Pump());
+    worker.RecordOutcome(state);
   }
   return !launcher.State().UpdateFailed;
 }

@@ -32,13 +32,15 @@ constexpr const char* kDataPatchesFailed = "failed to download file(s)";
 constexpr const char* kDownloadFailed = "Failed to download needed files";
 constexpr const char* kNewsPage = "update_news.html";
 
-// Constructs the worker on the update server's address and waits for it while the window handles
-// its events; the worker is gone when this returns.
-template <typename WorkerType>
-void RunOnUpdateServer(Launcher& launcher) {
+// Constructs the worker on the update server's address, waits for it while the window handles
+// its events, records its outcome and, when it succeeded, hands it to takeResult.
+template <typename WorkerType, typename TakeResult>
+void RunOnUpdateServer(Launcher& launcher, TakeResult takeResult) {
   const WorkerAddress& address = launcher.Workers();
   WorkerType worker(launcher.State(), address.host, address.port);
   EventWait(worker, launcher.Pump());
+  worker.RecordOutcome(launcher.State());
+  if (!worker.Failed()) takeResult(worker);
 }
 
 // The panel counts in int; a count beyond it would never be reached anyway.
@@ -102,7 +104,8 @@ bool UpdateSequence::Failed() const {
 }
 
 void UpdateSequence::Ping() {
-  RunOnUpdateServer<CPingThread>(m_launcher);
+  RunOnUpdateServer<CPingThread>(
+      m_launcher, [this](const CPingThread& ping) { m_state.ExternalAddress = ping.ExternalAddress(); });
   if (Failed()) {
     RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotPingAutoUpdateServer);
     return;
@@ -115,17 +118,26 @@ void UpdateSequence::Ping() {
 
 // A failed query records nothing; UpdateFailed alone skips the later steps.
 bool UpdateSequence::ReplaceLauncherIfNewer() {
-  RunOnUpdateServer<CGetCurrentFileVersion>(m_launcher);
+  RunOnUpdateServer<CGetCurrentFileVersion>(m_launcher, [this](const CGetCurrentFileVersion& query) {
+    m_state.LatestLauncherVersion = query.LatestLauncherVersion();
+    if (query.NewLauncherAvailable()) m_state.NewLauncherAvailable = true;
+  });
   return !Failed() && m_state.NewLauncherAvailable && ReplaceLauncher(m_launcher);
 }
 
 void UpdateSequence::QueryClientCodeVersion() {
-  RunOnUpdateServer<CGetLatestClassVersionThread>(m_launcher);
+  RunOnUpdateServer<CGetLatestClassVersionThread>(
+      m_launcher, [this](const CGetLatestClassVersionThread& query) {
+        m_state.LatestClientVersion = query.LatestVersion();
+      });
   if (Failed()) m_state.ErrorStatus = ErrorStatus::esCouldNotContactAutoUpdater;
 }
 
 void UpdateSequence::QueryDataVersion() {
-  RunOnUpdateServer<CGetLatestVersionThread>(m_launcher);
+  RunOnUpdateServer<CGetLatestVersionThread>(
+      m_launcher, [this](const CGetLatestVersionThread& query) {
+        m_state.LatestDataVersion = query.LatestVersion();
+      });
   if (Failed()) {
     RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotContactAutoUpdater);
     return;
@@ -211,6 +223,8 @@ bool UpdateSequence::FetchPackage(const std::string& name, int32_t version, Down
     CRequestECDFileThread worker(m_state, m_launcher.Directory(), address.host, address.port,
                                  {.name = name, .version = version, .source = source});
     ProgressWait(worker, worker, m_display, NegativeTotal::kAsOne, m_launcher.Pump());
+    worker.RecordOutcome(m_state);
+    if (!worker.InstallFailure().empty()) m_state.InstallFailure = worker.InstallFailure();
   }
   return !Failed();
 }

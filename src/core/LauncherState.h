@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <stop_token>
@@ -15,9 +14,8 @@ namespace vrh {
 // The launcher's process-wide values: created once by the program (tests make their own) and
 // handed by reference to whatever reads or writes them.
 //
-// Workers write their results here before they report done; the main thread reads them only
-// after that (the done flag orders the two), so apart from UpdateFailed, which every worker
-// sets, the values need no synchronisation.
+// Workers only read them; the main thread writes a worker's results here once the worker is
+// done (its done signal orders the two), so the values need no synchronisation.
 struct LauncherState {
   Deployment deployment;
 
@@ -31,7 +29,7 @@ struct LauncherState {
   std::string GameHost;
   std::string ShortName = "vrh";  // every file and package name is built from it
 
-  std::atomic<bool> UpdateFailed{false};
+  bool UpdateFailed = false;
   bool NewLauncherAvailable = false;
   vrh::ErrorStatus ErrorStatus = vrh::ErrorStatus::esNoError;
 

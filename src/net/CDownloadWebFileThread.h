@@ -33,7 +33,8 @@ struct LauncherRequest {
 // again as new.
 class CDownloadWebFileThread final : public UpdateServerWorker, public FetchFields {
  public:
-  CDownloadWebFileThread(LauncherState& state, std::string host, int port, LauncherRequest request)
+  CDownloadWebFileThread(const LauncherState& state, std::string host, int port,
+                         LauncherRequest request)
       : UpdateServerWorker(state, std::move(host), port), m_request(std::move(request)) {}
 
  protected:

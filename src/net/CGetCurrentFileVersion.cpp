@@ -11,11 +11,10 @@ void CGetCurrentFileVersion::Execute() {
   request.WriteString(m_state.ShortName + ".exe");
   protocol::FinishFrame(request);
   BodyBuffer body = Exchange(request);
-  const FileVersion server = reply::ReadLauncherVersion(body);
+  m_latest = reply::ReadLauncherVersion(body);
   const FileVersion local =
       GetFileInformation(ProgramPaths(m_state.ProgramDir, m_state.ShortName).LauncherExe());
-  m_state.LatestLauncherVersion = server;
-  if (IsNewerVersion(server, local)) m_state.NewLauncherAvailable = true;
+  m_newer = IsNewerVersion(m_latest, local);
 }
 
 }  // namespace vrh

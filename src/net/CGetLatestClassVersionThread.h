@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -8,16 +9,20 @@
 
 namespace vrh {
 
-// Command 1: the newest version of the client code, into LatestClientVersion.
+// Command 1: the newest version of the client code.
 class CGetLatestClassVersionThread final : public UpdateServerWorker {
  public:
-  CGetLatestClassVersionThread(LauncherState& state, std::string host, int port)
+  CGetLatestClassVersionThread(const LauncherState& state, std::string host, int port)
       : UpdateServerWorker(state, std::move(host), port) {}
 
+  // Once done without failure: the version the update server announces.
+  int32_t LatestVersion() const { return m_latest; }
+
  protected:
-  void Execute() override {
-    m_state.LatestClientVersion = QueryLatestVersion(ClientCodePackage(m_state.ShortName));
-  }
+  void Execute() override { m_latest = QueryLatestVersion(ClientCodePackage(m_state.ShortName)); }
+
+ private:
+  int32_t m_latest = 0;
 };
 
 }  // namespace vrh

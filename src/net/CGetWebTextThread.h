@@ -12,7 +12,8 @@ namespace vrh {
 // valid signature (PublishedSignature), or the fetch fails and Text stays empty.
 class CGetWebTextThread final : public Worker {
  public:
-  CGetWebTextThread(LauncherState& state, std::string url) : Worker(state), m_url(std::move(url)) {}
+  CGetWebTextThread(const LauncherState& state, std::string url)
+      : Worker(state), m_url(std::move(url)) {}
 
   // Once IsDone and FailureText() is empty: the body.
   std::string Text;

@@ -16,7 +16,7 @@ void CPingGameServerThread::Execute() {
   request.WriteByte(protocol::kGameTag);
   request.Scramble();
   BodyBuffer reply = ExchangeWithGameServer(m_host, m_port, request, MakeTransferOptions());
-  reply::ReadGameStatus(reply, static_cast<size_t>(reply.Size()), m_state);
+  reply::ReadGameStatus(reply, static_cast<size_t>(reply.Size()), m_status);
 }
 
 }  // namespace vrh

@@ -9,7 +9,7 @@ void CPingThread::Execute() {
   CStream request = protocol::BeginFrame(protocol::kPing);
   protocol::FinishFrame(request);
   BodyBuffer body = Exchange(request);
-  m_state.ExternalAddress = reply::ReadPing(body);
+  m_externalAddress = reply::ReadPing(body);
 }
 
 }  // namespace vrh

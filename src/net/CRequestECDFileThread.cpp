@@ -104,7 +104,7 @@ void CRequestECDFileThread::KeepFailureCause(const std::function<void()>& step) 
   try {
     step();
   } catch (const FileCreateError& error) {
-    m_state.InstallFailure = error.what();
+    m_installFailure = error.what();
     throw;
   } catch (const UnsafePathError& error) {
     throw RefusedFileError(PublishedName() + ": " + error.what());

@@ -36,11 +36,15 @@ struct PackageRequest {
 // patch, unpacked whole, is moved into place.
 class CRequestECDFileThread final : public UpdateServerWorker, public FetchFields {
  public:
-  CRequestECDFileThread(LauncherState& state, CDirectory& directory, std::string host, int port,
-                        PackageRequest request)
+  CRequestECDFileThread(const LauncherState& state, CDirectory& directory, std::string host,
+                        int port, PackageRequest request)
       : UpdateServerWorker(state, std::move(host), port),
         m_directory(directory),
         m_request(std::move(request)) {}
+
+  // Once done: why the package that arrived could not be stored on this machine (the system's
+  // reason: no space, a read-only disk, no permission); empty when it was not that.
+  const std::string& InstallFailure() const { return m_installFailure; }
 
  protected:
   void Execute() override;
@@ -57,16 +61,17 @@ class CRequestECDFileThread final : public UpdateServerWorker, public FetchField
   // The package has arrived whole: the next size bytes of body, still scrambled, and when it is
   // a data patch, the patch unpacked from it as it arrived (null for client code). The one
   // place where a received package becomes installed. A failure to store it on this machine is
-  // kept in InstallFailure; a package that is damaged or names what it may not is refused
+  // kept for InstallFailure(); a package that is damaged or names what it may not is refused
   // (RefusedFileError naming the package and the cause).
   void Install(BodyBuffer& body, size_t size, ArrivingPatch* patch);
-  // Runs an installation step; a failure to store on this machine is kept in InstallFailure, a
+  // Runs an installation step; a failure to store on this machine is kept for InstallFailure(), a
   // damaged package or a refused name becomes a RefusedFileError.
   void KeepFailureCause(const std::function<void()>& step);
   void StoreClientCode(BodyBuffer& body, size_t size);
 
   CDirectory& m_directory;
   const PackageRequest m_request;
+  std::string m_installFailure;
 };
 
 }  // namespace vrh

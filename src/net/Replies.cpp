@@ -62,15 +62,15 @@ std::optional<PublishedSignature::FileRange> LocatePackage(std::span<const uint8
                                        static_cast<uint64_t>(std::max(size, 0))};
 }
 
-void ReadGameStatus(ByteSource& reply, size_t size, LauncherState& state) {
+void ReadGameStatus(ByteSource& reply, size_t size, GameStatus& status) {
   UnscramblingSource message(reply, size);
   uint8_t tag = 0;
   message.ReadByte(tag);
   if (tag != protocol::kGameTag) throw NetError("reply with a wrong tag");
-  message.ReadInt(state.PlayersOnline);
-  message.ReadInt(state.NewsMode);
-  message.ReadString(state.NewsCaption);
-  message.ReadString(state.NewsHtml);
+  message.ReadInt(status.playersOnline);
+  message.ReadInt(status.newsMode);
+  message.ReadString(status.newsCaption);
+  message.ReadString(status.newsHtml);
 }
 
 }  // namespace vrh::reply

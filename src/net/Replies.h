@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/ByteSource.h"
-#include "core/LauncherState.h"
+#include "core/GameStatus.h"
 #include "net/PublishedSignature.h"
 #include "platform/FileVersion.h"
 
@@ -41,8 +41,8 @@ PackageHead ReadPackageHead(ByteSource& body, int64_t bodySize);
 std::optional<PublishedSignature::FileRange> LocatePackage(std::span<const uint8_t> head);
 
 // The game server's status: the scrambled reply of `size` bytes, whose tag must be ours (else
-// NetError and nothing changed). Stores PlayersOnline, NewsMode, NewsCaption and NewsHtml in
+// NetError and nothing changed). Stores the players online, the news mode, caption and text in
 // reply order, so a reply that breaks off keeps the values read before the break.
-void ReadGameStatus(ByteSource& reply, size_t size, LauncherState& state);
+void ReadGameStatus(ByteSource& reply, size_t size, GameStatus& status);
 
 }  // namespace vrh::reply

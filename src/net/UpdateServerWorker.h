@@ -14,7 +14,7 @@ namespace vrh {
 // A worker that talks to the update server given to its constructor.
 class UpdateServerWorker : public Worker {
  protected:
-  UpdateServerWorker(LauncherState& state, std::string host, int port)
+  UpdateServerWorker(const LauncherState& state, std::string host, int port)
       : Worker(state), m_host(std::move(host)), m_port(port) {}
 
   // Sends a finished request and returns the response body (see ExchangeWithUpdateServer).

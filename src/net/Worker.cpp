@@ -18,25 +18,30 @@ TransferOptions Worker::MakeTransferOptions(TransferProgress* progress) const {
   return options;
 }
 
-void Worker::Refused(const std::exception& error) {
-  m_failure = error.what();
-  m_state.RefusedDownload = m_failure;
-  m_state.UpdateFailed = true;
+void Worker::RecordOutcome(LauncherState& state) const {
+  if (!m_failed) return;
+  state.UpdateFailed = true;
+  if (m_refused) state.RefusedDownload = m_failure;
+}
+
+void Worker::Fail(std::string text) {
+  m_failed = true;
+  m_failure = text.empty() ? "failed" : std::move(text);
 }
 
 void Worker::Run() {
   try {
     Execute();
   } catch (const SignatureError& error) {
-    Refused(error);
+    m_refused = true;
+    Fail(error.what());
   } catch (const RefusedFileError& error) {
-    Refused(error);
+    m_refused = true;
+    Fail(error.what());
   } catch (const std::exception& error) {
-    m_failure = *error.what() ? error.what() : "failed";
-    m_state.UpdateFailed = true;
+    Fail(error.what());
   } catch (...) {
-    m_failure = "unknown failure";
-    m_state.UpdateFailed = true;
+    Fail("unknown failure");
   }
   m_done.Fire();
 }

@@ -8,17 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/GameStatus.h"
 #include "core/UpdateProtocol.h"
 
 namespace vrh::server {
-
-// What the game-server status peer answers to every ping.
-struct GameStatus {
-  int32_t playersOnline = 0;
-  int32_t newsMode = 0;
-  std::string newsCaption;
-  std::string newsHtml;
-};
 
 // The limits every connection is held to.
 struct ServerLimits {
@@ -48,6 +41,7 @@ struct ServerOptions {
   uint16_t gamePort = protocol::kDefaultGamePort;
   // The web folder's port; none serves no web folder.
   std::optional<uint16_t> httpPort = 8080;
+  // What the game-server status peer answers to every ping.
   GameStatus game;
   ServerLimits limits;
   // Threads that run every connection.

@@ -37,13 +37,14 @@ void Ping(const std::string& target, int timeoutMs) {
   ping.timeouts.readMs = timeoutMs;
   ping.timeouts.connectMs = timeoutMs;
   RunWorkerToEnd(ping);
-  if (state.UpdateFailed) {
+  if (ping.Failed()) {
     throw std::runtime_error("no status from " + endpoint.host + ":" +
                              std::to_string(*endpoint.port) + ": " + ping.FailureText());
   }
-  std::cout << "players online: " << state.PlayersOnline << "\n"
-            << "news mode: " << state.NewsMode << "\n"
-            << "news caption: " << EscapeControls(state.NewsCaption) << "\n";
+  const GameStatus& status = ping.Status();
+  std::cout << "players online: " << status.playersOnline << "\n"
+            << "news mode: " << status.newsMode << "\n"
+            << "news caption: " << EscapeControls(status.newsCaption) << "\n";
 }
 
 // Runs the worker with this time-out for connecting and for each wait; std::runtime_error naming

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "core/CDirectory.h"
@@ -82,22 +83,23 @@ class ServersTest : public testing::Test {
     return LauncherState(programDir, deployment);
   }
 
-  bool Fetch(LauncherState& state, const std::string& name, int32_t version, Source source) {
-    state.UpdateFailed = false;
+  bool Fetch(const LauncherState& state, const std::string& name, int32_t version,
+             Source source) {
     CDirectory directory;
     CRequestECDFileThread fetch(
         state, directory, state.UpdateHost, state.UpdatePort,
         {.name = name, .version = version, .source = DownloadSourceOf(source)});
     RunWorkerToEnd(fetch);
-    return !state.UpdateFailed;
+    return !fetch.Failed();
   }
 
+  // The query once it has answered.
   template <typename Query>
-  bool Ask(LauncherState& state) {
-    state.UpdateFailed = false;
-    Query query(state, state.UpdateHost, state.UpdatePort);
-    RunWorkerToEnd(query);
-    return !state.UpdateFailed;
+  std::unique_ptr<Query> Ask(const LauncherState& state) {
+    auto query = std::make_unique<Query>(state, state.UpdateHost, state.UpdatePort);
+    RunWorkerToEnd(*query);
+    EXPECT_FALSE(query->Failed()) << query->FailureText();
+    return query;
   }
 
   TempDir repo;
@@ -108,15 +110,11 @@ class ServersTest : public testing::Test {
 TEST_F(ServersTest, VersionQueriesAnswerFromTheRepository) {
   TempDir programDir;
   LauncherState state = StateFor(programDir.path(), Source::kUpdateServer);
-  ASSERT_TRUE(Ask<CPingThread>(state));
-  EXPECT_EQ(state.ExternalAddress, "127.0.0.1");
-  ASSERT_TRUE(Ask<CGetLatestVersionThread>(state));
-  EXPECT_EQ(state.LatestDataVersion, 12);
-  ASSERT_TRUE(Ask<CGetLatestClassVersionThread>(state));
-  EXPECT_EQ(state.LatestClientVersion, 3);
+  EXPECT_EQ(Ask<CPingThread>(state)->ExternalAddress(), "127.0.0.1");
+  EXPECT_EQ(Ask<CGetLatestVersionThread>(state)->LatestVersion(), 12);
+  EXPECT_EQ(Ask<CGetLatestClassVersionThread>(state)->LatestVersion(), 3);
   // The repository's VRH.exe carries no version, the program directory has no launcher.
-  ASSERT_TRUE(Ask<CGetCurrentFileVersion>(state));
-  EXPECT_FALSE(state.NewLauncherAvailable);
+  EXPECT_FALSE(Ask<CGetCurrentFileVersion>(state)->NewLauncherAvailable());
 }
 
 TEST_F(ServersTest, EverySourceInstallsTheSamePatchAndClientCode) {
@@ -160,6 +158,7 @@ TEST_F(ServersTest, ALauncherWithoutAVersionIsRefusedFromEverySource) {
         state, state.UpdateHost, state.UpdatePort,
         {.fileName = "VRH.exe", .source = DownloadSourceOf(source), .announced = {}});
     RunWorkerToEnd(download);
+    download.RecordOutcome(state);
     EXPECT_TRUE(state.UpdateFailed);
     EXPECT_EQ(state.RefusedDownload,
               "VRH.exe is version 0.0.0.0, not newer than the installed launcher's 0.0.0.0");

@@ -129,7 +129,7 @@ void Fetch(Installation& in, Transport transport, const char* name, int32_t vers
     WebPeer web(HttpResponse("200 OK", package));
     in.state.WebBaseUrl = web.baseUrl();
     CRequestECDFileThread worker(in.state, in.directory, kHost, 1, request);
-    RunToEnd(worker);
+    RunToEnd(worker, in.state);
     EXPECT_EQ(worker.HttpResult, CRequestECDFileThread::kHttpSuccess) << worker.FailureText();
     EXPECT_EQ(web.requestLine(),
               "GET /updates/" + std::string(name) + std::to_string(version) + ".ecd HTTP/1.1");
@@ -139,7 +139,7 @@ void Fetch(Installation& in, Transport transport, const char* name, int32_t vers
       client.send(reply);
     });
     CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port(), request);
-    RunToEnd(worker);
+    RunToEnd(worker, in.state);
   }
 }
 
@@ -223,7 +223,7 @@ void FetchSigned(Installation& in, Transport transport, const SecretKey& key,
   in.state.WebBaseUrl = BaseUrl(peer.port());
   CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port(),
                                {.name = "vrh", .version = 2, .source = SourceOf(transport)});
-  RunToEnd(worker);
+  RunToEnd(worker, in.state);
 }
 
 Bytes BlockSignature(const SecretKey& key, const std::string& name, const std::string& file) {
@@ -317,7 +317,7 @@ TEST(HttpFetch, FailureLeavesTheClientCodeAsItWas) {
     CRequestECDFileThread worker(
         in.state, in.directory, kHost, 1,
         {.name = "vrhc", .version = 3, .source = DownloadSource::kWebServer});
-    RunToEnd(worker);
+    RunToEnd(worker, in.state);
     EXPECT_TRUE(in.state.UpdateFailed) << name;
     EXPECT_EQ(worker.HttpResult, CRequestECDFileThread::kHttpFailure) << name;
     EXPECT_EQ(in.names(), std::vector<std::string>{"vrhc.ecd"}) << name;
@@ -349,7 +349,7 @@ TEST_P(HttpFetchTrickle, FailsBelowTheRateFloor) {
   in.state.WebBaseUrl = BaseUrl(peer.port());
   CRequestECDFileThread worker(in.state, in.directory, kHost, peer.port(),
                                {.name = "vrhc", .version = 3, .source = SourceOf(GetParam())});
-  RunToEnd(worker);
+  RunToEnd(worker, in.state);
   EXPECT_TRUE(in.state.UpdateFailed);
   EXPECT_NE(worker.FailureText().find("slower than 1024 bytes a second over 1 s"),
             std::string::npos)
@@ -386,6 +386,7 @@ TEST_P(HttpFetchStop, ClosingTheLauncherStopsATransferThePeerHolds) {
                                {.name = "vrh", .version = 3, .source = SourceOf(GetParam())});
   worker.timeouts.readMs = worker.timeouts.stallMs = 20000;
   RunWorkerToEnd(worker);
+  worker.RecordOutcome(in.state);
   EXPECT_TRUE(in.state.UpdateFailed);
   EXPECT_NE(worker.FailureText().find("the transfer was stopped"), std::string::npos)
       << worker.FailureText();
@@ -403,7 +404,7 @@ TEST(DownloadWebFile, TheLauncherIsStoredAsVRHWhateverTheNamesCase) {
   CDownloadWebFileThread worker(
       in.state, kHost, 1,
       {.fileName = "vRh.ExE", .source = DownloadSource::kWebServer, .announced = {}});
-  RunToEnd(worker);
+  RunToEnd(worker, in.state);
   EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
   EXPECT_EQ(worker.HttpResult, CDownloadWebFileThread::kHttpSuccess);
   EXPECT_EQ(web.requestLine(), "GET /updates/VRH.exe HTTP/1.1");
@@ -422,7 +423,7 @@ TEST(DownloadWebFile, OverHttpAnotherFileNameNamesTheOutput) {
                                 {.fileName = (elsewhere / "new-launcher").string(),
                                  .source = DownloadSource::kWebServer,
                                  .announced = {}});
-  RunToEnd(worker);
+  RunToEnd(worker, in.state);
   EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
   EXPECT_EQ(web.requestLine(), "GET /updates/VRH.exe HTTP/1.1");
   EXPECT_EQ(ReadFile(elsewhere / "new-launcher"), launcher);
@@ -481,7 +482,7 @@ TEST(DownloadWebFile, OnlyALauncherNewerThanTheInstalledAndAtLeastTheAnnouncedIs
       CDownloadWebFileThread worker(
           in.state, kHost, peer.port(),
           {.fileName = "VRH.exe", .source = SourceOf(transport), .announced = c.announced});
-      RunToEnd(worker);
+      RunToEnd(worker, in.state);
       EXPECT_EQ(in.state.UpdateFailed, !c.refusal.empty()) << worker.FailureText();
       EXPECT_EQ(in.state.RefusedDownload, c.refusal);
       EXPECT_EQ(ReadFile(in.dir / "VRH"), c.refusal.empty() ? launcher : "earlier download");
@@ -617,7 +618,7 @@ TEST_P(PatchArrival, IsUnpackedAsItArrivesAndInstalledOnlyWhole) {
       {.name = "vrh", .version = 12, .source = SourceOf(GetParam().transport)});
   worker.timeouts = ShortTimeouts();
   worker.timeouts.readMs = worker.timeouts.stallMs = 30000;  // the peer waits for the unpacking
-  RunToEnd(worker);
+  RunToEnd(worker, in.state);
 
   EXPECT_TRUE(stagedFirst);
   if (ending == Ending::kWhole) {

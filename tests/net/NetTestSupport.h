@@ -30,6 +30,12 @@ inline void RunToEnd(Worker& worker) {
   RunWorkerToEnd(worker);
 }
 
+// Runs the worker and records its outcome in state, as the launcher does once it is done.
+inline void RunToEnd(Worker& worker, LauncherState& state) {
+  RunToEnd(worker);
+  worker.RecordOutcome(state);
+}
+
 inline Bytes Int(int32_t value) {
   Bytes bytes(le::kInt32Size);
   le::PutInt32(bytes.data(), value);

@@ -38,18 +38,22 @@ TEST(WorkerThreadTest, EndsTheExchangeBeforeItGoes) {
   }
   EXPECT_TRUE(worker.IsDone());
   EXPECT_EQ(worker.result, "written");
-  EXPECT_FALSE(state.UpdateFailed);
+  EXPECT_FALSE(worker.Failed());
 }
 
-TEST(WorkerThreadTest, AFailedExchangeSetsUpdateFailedAndSaysWhy) {
+TEST(WorkerThreadTest, AFailedExchangeSaysWhyAndSetsUpdateFailedOnceRecorded) {
   LauncherState state;
   HeldWorker worker(state);
   worker.fail = true;
   worker.release = true;
   RunWorkerToEnd(worker);
   EXPECT_TRUE(worker.IsDone());
-  EXPECT_TRUE(state.UpdateFailed);
+  EXPECT_TRUE(worker.Failed());
   EXPECT_EQ(worker.FailureText(), "refused");
+  EXPECT_FALSE(state.UpdateFailed);
+  worker.RecordOutcome(state);
+  EXPECT_TRUE(state.UpdateFailed);
+  EXPECT_EQ(state.RefusedDownload, "");
 }
 
 }  // namespace

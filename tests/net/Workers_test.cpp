@@ -124,7 +124,8 @@ TEST(PingGameServerWire, SendsAScrambledStatusRequest) {
 
 // --- Peers that misbehave ------------------------------------------------------------------
 
-// What a run can change: the result variables, the client-code file and the launcher file.
+// What a run can change: the results the worker hands back, the client-code file and the launcher
+// file.
 struct Observed {
   bool failed = false;
   std::string ExternalAddress = "before";
@@ -146,9 +147,8 @@ void PrintTo(const Observed& o, std::ostream* out) {
        << " client=" << o.clientCode << " launcher=" << o.launcherWritten << "}";
 }
 
+// The game-status worker starts from the status the launcher knows.
 void Prepare(Installation& in, const Observed& before) {
-  in.state.ExternalAddress = before.ExternalAddress;
-  in.state.LatestDataVersion = before.LatestDataVersion;
   in.state.PlayersOnline = before.PlayersOnline;
   in.state.NewsMode = before.NewsMode;
   in.state.NewsCaption = before.NewsCaption;
@@ -157,12 +157,27 @@ void Prepare(Installation& in, const Observed& before) {
   in.state.deployment.maxBodyBytes = 1024;
 }
 
-Observed Observe(const Installation& in) {
-  return {in.state.UpdateFailed,      in.state.ExternalAddress,
-          in.state.LatestDataVersion, in.state.PlayersOnline,
-          in.state.NewsMode,          in.state.NewsCaption,
-          in.state.NewsHtml,          ReadFile(in.dir / "vrhc.ecd"),
-          fs::exists(in.dir / "VRH")};
+// The results as the launcher takes them: a worker's answer only when it succeeded, the game
+// status in any case.
+Observed Observe(const Installation& in, const Worker& worker, const Observed& before) {
+  Observed o = before;
+  o.failed = worker.Failed();
+  if (const auto* ping = dynamic_cast<const CPingThread*>(&worker); ping && !o.failed) {
+    o.ExternalAddress = ping->ExternalAddress();
+  }
+  if (const auto* query = dynamic_cast<const CGetLatestVersionThread*>(&worker);
+      query && !o.failed) {
+    o.LatestDataVersion = query->LatestVersion();
+  }
+  if (const auto* game = dynamic_cast<const CPingGameServerThread*>(&worker)) {
+    o.PlayersOnline = game->Status().playersOnline;
+    o.NewsMode = game->Status().newsMode;
+    o.NewsCaption = game->Status().newsCaption;
+    o.NewsHtml = game->Status().newsHtml;
+  }
+  o.clientCode = ReadFile(in.dir / "vrhc.ecd");
+  o.launcherWritten = fs::exists(in.dir / "VRH");
+  return o;
 }
 
 enum class Kind { kPing, kLatest, kGame, kFetchClientCode, kFetchLauncher };
@@ -233,7 +248,7 @@ TEST_P(WorkerPeers, GiveTheSpecifiedOutcome) {
   EXPECT_TRUE(worker->IsDone());
   Observed expected = before;
   GetParam().expect(expected);
-  EXPECT_EQ(Observe(in), expected) << worker->FailureText();
+  EXPECT_EQ(Observe(in, *worker, before), expected) << worker->FailureText();
 }
 
 // One row per misbehaving (or well-behaved) peer: what it answers and what the worker leaves.
@@ -332,7 +347,7 @@ TEST(WorkerLimits, RefusesALengthOverTheLimitBeforeReadingIt) {
   });
   CPingThread worker(in.state, kHost, peer.port());
   RunToEnd(worker);
-  EXPECT_TRUE(in.state.UpdateFailed);
+  EXPECT_TRUE(worker.Failed());
   EXPECT_EQ(worker.FailureText(), "length over the limit");
 }
 
@@ -345,7 +360,7 @@ TEST(WorkerLimits, ConnectionRefusedFails) {
   CPingThread worker(in.state, kHost, port);
   RunToEnd(worker);
   EXPECT_TRUE(worker.IsDone());
-  EXPECT_TRUE(in.state.UpdateFailed);
+  EXPECT_TRUE(worker.Failed());
 }
 
 // --- Launcher version comparison -----------------------------------------------------------
@@ -368,15 +383,15 @@ TEST(CurrentFileVersion, ComparesPartByPartAsSignedIntegers) {
 }
 
 // Against a launcher file without version information (0.0.0.0), found whatever its case.
-TEST(CurrentFileVersion, SetsNewLauncherAvailableOnlyWhenTheServersIsNewer) {
+TEST(CurrentFileVersion, FindsANewLauncherOnlyWhenTheServersIsNewer) {
   for (const auto& [server, newer] : {std::tuple{Int(0), false}, std::tuple{Int(1), true}}) {
     Installation in;
     WriteFile(in.dir / "VRH.EXE", "not a program");
     ScriptedPeer peer(Answer(Frame(3, 16, Concat({Int(0), Int(0), Int(0), server}))));
     CGetCurrentFileVersion worker(in.state, kHost, peer.port());
     RunToEnd(worker);
-    EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
-    EXPECT_EQ(in.state.NewLauncherAvailable, newer);
+    EXPECT_FALSE(worker.Failed()) << worker.FailureText();
+    EXPECT_EQ(worker.NewLauncherAvailable(), newer);
   }
 }
 
