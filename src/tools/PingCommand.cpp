@@ -49,34 +49,28 @@ void Ping(const std::string& target, int timeoutMs) {
 
 // Runs the worker with this time-out for connecting and for each wait; std::runtime_error naming
 // the server and the worker's failure when it fails.
-void RunQuery(Worker& worker, LauncherState& state, const HostPort& endpoint, int timeoutMs) {
+void RunQuery(Worker& worker, const HostPort& endpoint, int timeoutMs) {
   worker.timeouts.readMs = timeoutMs;
   worker.timeouts.connectMs = timeoutMs;
   RunWorkerToEnd(worker);
-  if (state.UpdateFailed) {
+  if (worker.Failed()) {
     throw std::runtime_error("no answer from the update server " + endpoint.host + ":" +
                              std::to_string(*endpoint.port) + ": " + worker.FailureText());
   }
 }
 
 void Announced(const std::string& target, int timeoutMs) {
-  LauncherState state;
+  const LauncherState state;
   const HostPort endpoint = ParseEndpoint(target, state.deployment.updatePort);
-  {
-    CGetCurrentFileVersion launcher(state, endpoint.host, *endpoint.port);
-    RunQuery(launcher, state, endpoint, timeoutMs);
-  }
-  {
-    CGetLatestVersionThread data(state, endpoint.host, *endpoint.port);
-    RunQuery(data, state, endpoint, timeoutMs);
-  }
-  {
-    CGetLatestClassVersionThread code(state, endpoint.host, *endpoint.port);
-    RunQuery(code, state, endpoint, timeoutMs);
-  }
-  std::cout << "launcher: " << state.LatestLauncherVersion.ToString() << "\n"
-            << "data patch: " << state.LatestDataVersion << "\n"
-            << "client code: " << state.LatestClientVersion << "\n";
+  CGetCurrentFileVersion launcher(state, endpoint.host, *endpoint.port);
+  RunQuery(launcher, endpoint, timeoutMs);
+  CGetLatestVersionThread data(state, endpoint.host, *endpoint.port);
+  RunQuery(data, endpoint, timeoutMs);
+  CGetLatestClassVersionThread code(state, endpoint.host, *endpoint.port);
+  RunQuery(code, endpoint, timeoutMs);
+  std::cout << "launcher: " << launcher.LatestLauncherVersion().ToString() << "\n"
+            << "data patch: " << data.LatestVersion() << "\n"
+            << "client code: " << code.LatestVersion() << "\n";
 }
 
 }  // namespace
