@@ -54,3 +54,12 @@ target_compile_definitions(patchswap_tests PRIVATE
   VRH_PATCHSWAP_EXE="$<TARGET_FILE:UpdateVrhPatch>"
   VRH_TEST_PROGRAM="$<TARGET_FILE:windows_test_program>")
 add_test(NAME patchswap_tests COMMAND patchswap_tests)
+
+# HttpGet through WinHTTP: the table of cases the Linux build runs through libcurl, against the
+# same web server on 127.0.0.1, which runs on the build machine.
+add_executable(http_get_cases_tests net/HttpGetCases_test.cpp)
+target_link_libraries(http_get_cases_tests PRIVATE vrh_net gtest_main)
+target_include_directories(http_get_cases_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+add_test(NAME http_get_cases
+         COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/net/http_cases_server.py
+                 ${VRH_WINE} $<TARGET_FILE:http_get_cases_tests>)

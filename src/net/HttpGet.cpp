@@ -79,7 +79,9 @@ struct Transfer final : HttpReceiver {
 BodyBuffer HttpGet(const std::string& url, const TransferOptions& options) {
   Transfer transfer(options);
   const HttpOutcome outcome =
-      ProgramHttpTransport().Get({url, options.timeouts.connectMs, options.maxBodyBytes}, transfer);
+      ProgramHttpTransport().Get(
+          {url, options.timeouts.connectMs, options.maxBodyBytes, options.timeouts.stallMs},
+          transfer);
   if (transfer.failure) std::rethrow_exception(transfer.failure);
   if (transfer.stopped) throw NetError(url + ": the transfer was stopped");
   if (transfer.stalled) throw NetError("no data from " + url + " within the time-out");

@@ -16,6 +16,10 @@ struct HttpRequest {
   std::string url;
   int connectTimeoutMs = 0;
   int64_t maxBodyBytes = 0;  // a body announced longer fails before it is read
+  // The longest wait for data a transport may make without asking the receiver's Progress
+  // (WinHTTP, whose blocked read a closed request may not end everywhere); libcurl asks it
+  // throughout and needs none.
+  int stallTimeoutMs = 0;
 };
 
 // What the transport hands on while the body arrives; false from either ends the transfer.

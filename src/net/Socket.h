@@ -7,21 +7,24 @@
 #include <string>
 #include <utility>
 
-#include "platform/posix/UniqueFd.h"
 
 namespace vrh {
 
 // A TCP client connection whose every wait is bounded by a time-out and ends, with a NetError,
 // within kStopCheckMs of a stop asked for through stop. Failures raise NetError; the connection
-// closes when the object goes.
+// closes when the object goes. The system's sockets lie behind it: posix/Socket.cpp, or
+// Winsock in win32/Socket.cpp.
 class Socket {
  public:
   explicit Socket(std::stop_token stop = {}) : m_stop(std::move(stop)) {}
+  ~Socket() { Close(); }
+  Socket(const Socket&) = delete;
+  Socket& operator=(const Socket&) = delete;
 
   // Resolves host (any address family) and connects to the first of its addresses that accepts
   // within connectTimeoutMs, counted over all of them.
   void Open(const std::string& host, int port, int connectTimeoutMs);
-  void Close() { m_fd.reset(); }
+  void Close();
 
   // True when data, or the peer's close, is ready within timeoutMs.
   bool WaitForData(int timeoutMs);
@@ -31,11 +34,15 @@ class Socket {
   void SendAll(std::span<const uint8_t> bytes, int timeoutMs);
 
  private:
-  // poll() on the socket for events, retried after signals; false on time-out.
-  bool Poll(short events, int timeoutMs) const;
+  // Waits for the socket to be readable (or closed by the peer), or writable; false on
+  // time-out.
+  bool Poll(bool write, int timeoutMs) const;
+
+  // A file descriptor, or a Winsock SOCKET; kNoSocket when not connected.
+  static constexpr intptr_t kNoSocket = -1;
 
   std::stop_token m_stop;
-  UniqueFd m_fd;
+  intptr_t m_socket = kNoSocket;
 };
 
 }  // namespace vrh

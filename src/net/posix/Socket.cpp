@@ -3,6 +3,7 @@
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,6 +44,10 @@ AddrInfoList Resolve(const std::string& host, int port) {
   return AddrInfoList(list);
 }
 
+int AsFd(intptr_t socket) {
+  return static_cast<int>(socket);
+}
+
 }  // namespace
 
 void Socket::Open(const std::string& host, int port, int connectTimeoutMs) {
@@ -51,20 +56,21 @@ void Socket::Open(const std::string& host, int port, int connectTimeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(connectTimeoutMs);
   int cause = ETIMEDOUT;
   for (const addrinfo* address = addresses.get(); address; address = address->ai_next) {
-    m_fd = UniqueFd(socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                           address->ai_protocol));
-    if (!m_fd) {
+    m_socket = socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                      address->ai_protocol);
+    if (m_socket < 0) {
       cause = errno;
+      m_socket = kNoSocket;
       continue;
     }
-    if (connect(m_fd.get(), address->ai_addr, address->ai_addrlen) == 0) return;
+    if (connect(AsFd(m_socket), address->ai_addr, address->ai_addrlen) == 0) return;
     cause = errno;
     if (cause == EINPROGRESS) {
-      if (!Poll(POLLOUT, MillisecondsLeft(deadline))) {
+      if (!Poll(true, MillisecondsLeft(deadline))) {
         cause = ETIMEDOUT;
       } else {
         socklen_t size = sizeof cause;
-        getsockopt(m_fd.get(), SOL_SOCKET, SO_ERROR, &cause, &size);
+        getsockopt(AsFd(m_socket), SOL_SOCKET, SO_ERROR, &cause, &size);
         if (cause == 0) return;
       }
     }
@@ -73,15 +79,20 @@ void Socket::Open(const std::string& host, int port, int connectTimeoutMs) {
   ThrowErrno("cannot connect to " + host + ":" + std::to_string(port), cause);
 }
 
+void Socket::Close() {
+  if (m_socket != kNoSocket) close(AsFd(m_socket));
+  m_socket = kNoSocket;
+}
+
 bool Socket::WaitForData(int timeoutMs) {
-  return Poll(POLLIN, timeoutMs);
+  return Poll(false, timeoutMs);
 }
 
 size_t Socket::Read(void* buffer, size_t size, int timeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
-    if (!Poll(POLLIN, MillisecondsLeft(deadline))) return 0;
-    const ssize_t got = recv(m_fd.get(), buffer, size, 0);
+    if (!Poll(false, MillisecondsLeft(deadline))) return 0;
+    const ssize_t got = recv(AsFd(m_socket), buffer, size, 0);
     if (got >= 0) return static_cast<size_t>(got);
     if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) ThrowErrno("cannot read", errno);
   }
@@ -89,11 +100,11 @@ size_t Socket::Read(void* buffer, size_t size, int timeoutMs) {
 
 void Socket::SendAll(std::span<const uint8_t> bytes, int timeoutMs) {
   while (!bytes.empty()) {
-    const ssize_t sent = send(m_fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t sent = send(AsFd(m_socket), bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent >= 0) {
       bytes = bytes.subspan(static_cast<size_t>(sent));
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-      if (!Poll(POLLOUT, timeoutMs)) throw NetError("the peer takes no data");
+      if (!Poll(true, timeoutMs)) throw NetError("the peer takes no data");
     } else if (errno != EINTR) {
       ThrowErrno("cannot send", errno);
     }
@@ -101,13 +112,13 @@ void Socket::SendAll(std::span<const uint8_t> bytes, int timeoutMs) {
 }
 
 // A wait that can be stopped looks at its stop at least every kStopCheckMs.
-bool Socket::Poll(short events, int timeoutMs) const {
-  if (!m_fd) throw NetError("not connected");
+bool Socket::Poll(bool write, int timeoutMs) const {
+  if (m_socket == kNoSocket) throw NetError("not connected");
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     if (m_stop.stop_requested()) throw NetError("the transfer was stopped");
     const int left = MillisecondsLeft(deadline);
-    pollfd entry{m_fd.get(), events, 0};
+    pollfd entry{AsFd(m_socket), static_cast<short>(write ? POLLOUT : POLLIN), 0};
     const int ready = poll(&entry, 1, m_stop.stop_possible() ? std::min(left, kStopCheckMs) : left);
     if (ready > 0) return true;
     if (ready == 0 && left <= kStopCheckMs) return false;

@@ -1,0 +1,162 @@
+// HttpGet's rules as a player's launcher meets them, one table for both transports: libcurl on
+// Linux, WinHTTP on Windows (run under Wine). The server is http_cases_server.py on 127.0.0.1,
+// which runs this program with VRH_HTTP_CASES_PORT set.
+#include "net/HttpGet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace vrh {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string Url(const std::string& path) {
+  const char* port = std::getenv("VRH_HTTP_CASES_PORT");
+  return "http://127.0.0.1:" + std::string(port != nullptr ? port : "0") + path;
+}
+
+// The server's body of every successful case: bytes 0 to 255, 400 times.
+Bytes CaseBody() {
+  Bytes body;
+  for (int round = 0; round < 400; ++round) {
+    for (int value = 0; value < 256; ++value) body.push_back(static_cast<uint8_t>(value));
+  }
+  return body;
+}
+
+Bytes ReadAll(BodyBuffer& body) {
+  Bytes bytes;
+  while (body.Remaining() > 0) {
+    const std::span<const uint8_t> piece = body.Peek();
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+    body.Consume(piece.size());
+  }
+  return bytes;
+}
+
+struct Outcome {
+  Bytes body;
+  std::string error;  // empty: it succeeded
+};
+
+Outcome Fetch(const std::string& url, const TransferOptions& options) {
+  Outcome outcome;
+  try {
+    BodyBuffer body = HttpGet(url, options);
+    outcome.body = ReadAll(body);
+  } catch (const std::exception& error) {
+    outcome.error = error.what();
+  }
+  return outcome;
+}
+
+class HttpGetCases : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv("VRH_HTTP_CASES_PORT") == nullptr) {
+      GTEST_SKIP() << "run through tests/net/http_cases_server.py";
+    }
+    m_options.spillDir = m_dir.path();
+    m_options.maxBodyBytes = 1 << 20;
+    m_options.timeouts.connectMs = 5000;
+    m_options.timeouts.stallMs = 5000;
+    m_options.rateFloor.bytesPerSecond = 0;
+  }
+
+  test::TempDir m_dir;
+  TransferOptions m_options;
+};
+
+TEST_F(HttpGetCases, OnlyAWholeTwoHundredResponseSucceeds) {
+  struct Case {
+    std::string path;
+    std::string error;  // a part of the message; empty: the body arrives as served
+  };
+  const Case cases[] = {
+      {"/ok", ""},
+      {"/unannounced", ""},
+      {"/redirect", "HTTP status 302"},
+      {"/missing", "HTTP response code said error"},
+      {"/server-error", "HTTP response code said error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Outcome outcome = Fetch(Url(c.path), m_options);
+    if (c.error.empty()) {
+      EXPECT_EQ(outcome.error, "");
+      EXPECT_EQ(outcome.body, CaseBody());
+    } else {
+      EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+    }
+  }
+  const Outcome empty = Fetch(Url("/no-content"), m_options);
+  EXPECT_EQ(empty.error, "");
+  EXPECT_TRUE(empty.body.empty());
+}
+
+TEST_F(HttpGetCases, TheBytesAreKeptAsTheServerSentThem) {
+  EXPECT_EQ(Fetch(Url("/encoding"), m_options).body, (Bytes{'i', 'd', 'e', 'n', 't', 'i', 't', 'y'}));
+  // A server that encodes anyway: the encoded bytes, not decoded ones.
+  const Outcome encoded = Fetch(Url("/gzip"), m_options);
+  EXPECT_EQ(encoded.error, "");
+  ASSERT_GE(encoded.body.size(), 2u);
+  EXPECT_EQ(encoded.body[0], 0x1f);
+  EXPECT_EQ(encoded.body[1], 0x8b);
+}
+
+TEST_F(HttpGetCases, TheBodyLimitHolds) {
+  m_options.maxBodyBytes = 50000;
+  struct Case {
+    std::string path;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"/announced-too-large", "Maximum file size exceeded"},
+      {"/ok", "Maximum file size exceeded"},
+      {"/unannounced", "is larger than the limit"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const Outcome outcome = Fetch(Url(c.path), m_options);
+    EXPECT_NE(outcome.error.find(c.error), std::string::npos) << outcome.error;
+  }
+}
+
+TEST_F(HttpGetCases, ASilentOrSlowServerFails) {
+  m_options.timeouts.stallMs = 300;
+  EXPECT_NE(Fetch(Url("/stall"), m_options).error.find("within the time-out"), std::string::npos);
+
+  m_options.timeouts.stallMs = 5000;
+  m_options.rateFloor = {10000, 1};
+  const Outcome slow = Fetch(Url("/trickle"), m_options);
+  EXPECT_NE(slow.error.find("slower than"), std::string::npos) << slow.error;
+}
+
+TEST_F(HttpGetCases, AStopEndsAHeldTransfer) {
+  std::stop_source stop;
+  m_options.stop = stop.get_token();
+  std::jthread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    stop.request_stop();
+  });
+  const Outcome outcome = Fetch(Url("/stall"), m_options);
+  EXPECT_NE(outcome.error.find("the transfer was stopped"), std::string::npos) << outcome.error;
+}
+
+TEST_F(HttpGetCases, NoConnectionOrAnotherSchemeFails) {
+  // Port 1 on the loopback: nobody listens there.
+  EXPECT_NE(Fetch("http://127.0.0.1:1/ok", m_options).error, "");
+  EXPECT_NE(Fetch("ftp://127.0.0.1/ok", m_options).error.find("Unsupported protocol"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace vrh
