@@ -1,5 +1,5 @@
-// The commands of the Windows build: packages, program versions and checking signatures. The
-// others are named, so that asking for one says where it is.
+// The commands of the Windows build: packages, program versions, checking signatures, and
+// asking game and update servers. The others are named, so that asking for one says where it is.
 #include <CLI/CLI.hpp>
 
 #include <array>
@@ -9,14 +9,15 @@
 
 #include "tools/Commands.h"
 #include "tools/PackageCommands.h"
+#include "tools/PingCommand.h"
 #include "tools/VerifyCommand.h"
 #include "tools/VersionCommand.h"
 
 namespace vrh::tools {
 namespace {
 
-constexpr std::array<std::string_view, 6> kLinuxOnlyCommands = {
-    "keygen", "sign", "publish", "serve", "ping", "update"};
+constexpr std::array<std::string_view, 5> kLinuxOnlyCommands = {
+    "keygen", "sign", "publish", "serve", "update"};
 
 }  // namespace
 
@@ -24,6 +25,8 @@ void AddCommands(CLI::App& app) {
   AddPackageCommands(app, nullptr);
   AddVersionCommand(app);
   AddVerifyCommand(app);
+  AddPingCommand(app);
+  AddAnnouncedCommand(app);
   for (std::string_view name : kLinuxOnlyCommands) {
     const std::string command(name);
     CLI::App* missing = app.add_subcommand(command, "Not in this build: use the Linux vrhtool.");
@@ -31,7 +34,8 @@ void AddCommands(CLI::App& app) {
     missing->callback([command] {
       throw std::runtime_error("'" + command +
                                "' is not in the Windows build of vrhtool, which checks signatures "
-                               "but makes none and has no network; run it with the Linux vrhtool");
+                               "but makes none and neither serves nor updates; run it with the "
+                               "Linux vrhtool");
     });
   }
 }
