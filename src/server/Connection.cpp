@@ -11,6 +11,8 @@
 #include <exception>
 #include <utility>
 
+#include "server/ProxyHeader.h"
+
 namespace vrh::server {
 namespace {
 
@@ -50,12 +52,38 @@ Connection::Connection(asio::ip::tcp::socket socket, std::string_view service,
   m_client = error ? m_clientAddress : m_clientAddress + ":" + std::to_string(endpoint.port());
 }
 
-void Connection::Start(ConnectionLimiter& limiter) {
+void Connection::Start(ConnectionLimiter& limiter, const std::set<std::string>& balancers) {
+  m_requestDeadline = std::chrono::steady_clock::now() + m_limits.timeout;
+  if (balancers.contains(m_clientAddress)) return ReadProxyHeader(limiter);
+  Admit(limiter);
+}
+
+// Reads no further than the header's end: the request that follows is the service's to read.
+void Connection::ReadProxyHeader(ConnectionLimiter& limiter) {
+  Run([&] {
+    const ProxyHeader header = ProxyHeader::Parse(m_received);
+    switch (header.state) {
+      case ProxyHeader::State::kIncomplete:
+        return ReadInto(header.wanted, [this, &limiter] { ReadProxyHeader(limiter); });
+      case ProxyHeader::State::kInvalid:
+        return Finish("refused: " + header.error + " from the balancer, closed");
+      case ProxyHeader::State::kComplete:
+        break;
+    }
+    if (!header.address.empty()) {
+      m_clientAddress = header.address;
+      m_client = header.address + ":" + std::to_string(header.port);
+    }
+    m_received.clear();
+    Admit(limiter);
+  });
+}
+
+void Connection::Admit(ConnectionLimiter& limiter) {
   Run([&] {
     ConnectionLimiter::Admission admission = limiter.Admit(m_clientAddress, Eviction());
     if (!admission.slot) return OnRefused(admission.refusal);
     m_slot = std::move(admission.slot);
-    m_requestDeadline = std::chrono::steady_clock::now() + m_limits.timeout;
     OnStart();
   });
 }

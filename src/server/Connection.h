@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -38,8 +39,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
 
   // Serves the connection when its service's limiter admits one more from its address; refuses
   // it at once otherwise (OnRefused). While it has no whole request it is idle, and closes
-  // when the limiter gives its place to a newcomer.
-  void Start(ConnectionLimiter& limiter);
+  // when the limiter gives its place to a newcomer. A connection from one of the balancers
+  // must start with a PROXY protocol header (ProxyHeader), read first within the request
+  // time-out; the client it names is then the connection's client, for the caps, the log and
+  // the service, and a connection without one is refused.
+  void Start(ConnectionLimiter& limiter, const std::set<std::string>& balancers = {});
 
  protected:
   using Next = std::function<void()>;
@@ -91,6 +95,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
  private:
   // Runs a step of the connection; an exception from it ends the connection.
   void Run(const Next& step);
+  void ReadProxyHeader(ConnectionLimiter& limiter);
+  void Admit(ConnectionLimiter& limiter);
   // What the limiter calls to close this connection while idle, from any thread.
   ConnectionLimiter::Evict Eviction();
   void ReadRest(size_t n, Next next);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -35,11 +36,30 @@ ServerLimits WithinOpenFileLimit(ServerLimits limits, int services) {
   return limits;
 }
 
-asio::ip::tcp::endpoint Endpoint(const std::string& address, uint16_t port) {
+asio::ip::address ParseAddress(const std::string& address) {
   std::error_code error;
   const auto parsed = asio::ip::make_address(address, error);
   if (error) throw std::runtime_error("not an IP address: '" + address + "'");
-  return {parsed, port};
+  return parsed;
+}
+
+asio::ip::tcp::endpoint Endpoint(const std::string& address, uint16_t port) {
+  return {ParseAddress(address), port};
+}
+
+// No balancer in front of a service: no connection to it starts with a PROXY protocol header.
+const std::set<std::string>& NoBalancers() {
+  static const std::set<std::string> none;
+  return none;
+}
+
+// The balancers' addresses as a connection's client address is written.
+std::set<std::string> Balancers(const std::vector<std::string>& addresses) {
+  std::set<std::string> balancers;
+  for (const std::string& address : addresses) {
+    balancers.insert(ParseAddress(address).to_string());
+  }
+  return balancers;
 }
 
 }  // namespace
@@ -55,8 +75,9 @@ class ReferenceServer::Runtime {
         m_gameLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
         m_webLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
         m_log(log),
+        m_balancers(Balancers(options.proxyProtocolFrom)),
         m_update(m_io, Endpoint(options.bindAddress, options.updatePort),
-                 Sessions<UpdateSession>(repository, m_updateLimiter)),
+                 Sessions<UpdateSession>(repository, m_updateLimiter, m_balancers)),
         m_game(m_io, Endpoint(options.bindAddress, options.gamePort),
                Sessions<GameStatusSession>(options.game, m_gameLimiter)) {
     if (options.httpPort) {
@@ -90,9 +111,11 @@ class ReferenceServer::Runtime {
  private:
   // Starts a Session for each accepted socket, under the service's own caps.
   template <typename Session, typename Source>
-  Listener::Serve Sessions(const Source& source, ConnectionLimiter& limiter) {
-    return [this, &source, &limiter](asio::ip::tcp::socket socket) {
-      std::make_shared<Session>(std::move(socket), source, m_limits, m_log)->Start(limiter);
+  Listener::Serve Sessions(const Source& source, ConnectionLimiter& limiter,
+                           const std::set<std::string>& balancers = NoBalancers()) {
+    return [this, &source, &limiter, &balancers](asio::ip::tcp::socket socket) {
+      std::make_shared<Session>(std::move(socket), source, m_limits, m_log)
+          ->Start(limiter, balancers);
     };
   }
 
@@ -115,6 +138,7 @@ class ReferenceServer::Runtime {
   ConnectionLimiter m_gameLimiter;
   ConnectionLimiter m_webLimiter;
   RequestLog& m_log;
+  const std::set<std::string> m_balancers;
   asio::io_context m_io;
   Listener m_update;
   Listener m_game;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/GameStatus.h"
 #include "core/UpdateProtocol.h"
@@ -41,6 +42,10 @@ struct ServerOptions {
   uint16_t gamePort = protocol::kDefaultGamePort;
   // The web folder's port; none serves no web folder.
   std::optional<uint16_t> httpPort = 8080;
+  // The addresses of balancers in front of the update server that pass each connection on with
+  // a PROXY protocol header (versions 1 and 2) naming the player: a connection from one of them
+  // must start with it, and is then served as the player's. None: no header is read.
+  std::vector<std::string> proxyProtocolFrom;
   // What the game-server status peer answers to every ping.
   GameStatus game;
   ServerLimits limits;

@@ -122,6 +122,13 @@ void AddServeCommand(CLI::App& app) {
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   serve
+      ->add_option("--proxy-protocol-from", options.proxyProtocolFrom,
+                   "Address of a balancer in front of the update server that sends a PROXY "
+                   "protocol header (version 1 or 2; nginx: proxy_protocol on) on each connection "
+                   "it passes on: connections from it must start with one and are served as the "
+                   "player's it names; may be given more than once")
+      ->delimiter(',');
+  serve
       ->add_option("--drain-seconds", arguments->drainSeconds,
                    "On SIGTERM or Ctrl-C, accept no more connections and give those open this "
                    "long to end before closing them (0: close at once; a second signal ends the "

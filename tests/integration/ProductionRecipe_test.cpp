@@ -69,7 +69,8 @@ class ServeInstance {
       : m_log(log),
         m_child({"/bin/sh", "-c",
                  "exec " + ShellQuote(VRHTOOL_EXE) + " serve " + ShellQuote(repo.string()) +
-                     " --update-port 0 --game-port 0 --http-port 0 2>" +
+                     " --update-port 0 --game-port 0 --http-port 0 --proxy-protocol-from "
+                     "127.0.0.1 2>" +
                      ShellQuote(log.string())}) {
     const std::regex update(R"(update server on 127\.0\.0\.1:([0-9]+))");
     std::string line;
@@ -389,7 +390,8 @@ TEST_F(ProductionRecipeTest, AnInstanceStoppedDuringATransferFinishesIt) {
   request.WriteString("vrh");
   request.WriteInt(2);
   protocol::FinishFrame(request);
-  test::TestClient transfer(static_cast<uint16_t>(std::stoi(m_first.port)));
+  // From an address that is not the balancer's, so it needs no PROXY protocol header.
+  test::TestClient transfer(static_cast<uint16_t>(std::stoi(m_first.port)), "127.0.0.2");
   ASSERT_TRUE(transfer.send(request.Bytes()));
   ASSERT_TRUE(transfer.waitForServer());
 
@@ -404,6 +406,23 @@ TEST_F(ProductionRecipeTest, AnInstanceStoppedDuringATransferFinishesIt) {
   EXPECT_TRUE(reply.closed);
   EXPECT_GT(reply.bytes.size(), m_sizes["vrh2.ecd"]);
   EXPECT_EQ(m_first.Wait(), 0);
+}
+
+// Through the balancer each instance sees the player's own address: the ping answers it (the
+// launcher's network notice compares it with the machine's own) and the log names it.
+TEST_F(ProductionRecipeTest, TheBalancersPlayersAreSeenAsThemselves) {
+  for (const char* player : {"127.0.0.2", "127.0.0.3"}) {
+    test::TestClient client(m_updatePort, player);
+    ASSERT_TRUE(client.send(std::vector<uint8_t>(8, 0)));
+    const auto reply = client.readToEnd();
+    const std::string answer(reply.bytes.begin(), reply.bytes.end());
+    EXPECT_EQ(answer.substr(std::min<size_t>(answer.size(), 8)), player + std::string(1, '\0'));
+  }
+  const std::string logs =
+      test::ReadFile(m_site / "first.log") + test::ReadFile(m_site / "second.log");
+  EXPECT_NE(logs.find("update 127.0.0.2:"), std::string::npos) << logs;
+  EXPECT_NE(logs.find("update 127.0.0.3:"), std::string::npos) << logs;
+  EXPECT_EQ(logs.find("update 127.0.0.1:"), std::string::npos) << logs;
 }
 
 // What an operator may leave in the repository by mistake is sent by neither nginx nor the

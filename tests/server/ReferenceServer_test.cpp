@@ -182,6 +182,75 @@ TEST_F(ReferenceServerTest, AnswersEachCommandByteForByte) {
   EXPECT_EQ(m_log.count("fetch 'vrh' 12 -> sent vrh12.ecd (204800 bytes)"), 1u);
 }
 
+// A version 2 PROXY protocol header: command (0x21 PROXY, 0x20 LOCAL), family, addresses.
+Bytes ProxyV2(uint8_t command, uint8_t family, const Bytes& addresses) {
+  const Bytes head = {'\r', '\n', '\r', '\n', 0, '\r', '\n', 'Q', 'U', 'I', 'T', '\n', command,
+                      family, static_cast<uint8_t>(addresses.size() >> 8),
+                      static_cast<uint8_t>(addresses.size())};
+  return Concat({head, addresses});
+}
+
+Bytes PingReply(const std::string& address) {
+  return Concat({Int(0), Int(static_cast<int32_t>(address.size() + 1)),
+                 Text(std::string_view(address.c_str(), address.size() + 1))});
+}
+
+// Behind a balancer (127.0.0.1 here) each connection names its player in a PROXY protocol
+// header, version 1 or 2: the ping answers the player's address and the log names it. A
+// connection from the balancer without a valid header is refused; one from elsewhere needs none.
+TEST_F(ReferenceServerTest, ABalancersPlayersAreSeenAsThemselves) {
+  ServerOptions options = Options();
+  options.proxyProtocolFrom = {"127.0.0.1"};
+  const uint16_t port = Start(std::move(options)).UpdatePort();
+  const Bytes v4 = {198, 51, 100, 9, 127, 0, 0, 1, 0xc8, 0x02, 0x1b, 0x9e};
+  Bytes v6(36, 0);
+  v6[0] = 0x20, v6[1] = 0x01, v6[2] = 0x0d, v6[3] = 0xb8, v6[15] = 9, v6[31] = 1;
+  struct Case {
+    const char* what;
+    Bytes header;
+    const char* seen;  // null: refused, closed without an answer
+  };
+  const Case cases[] = {
+      {"v1 TCP4", Text("PROXY TCP4 203.0.113.7 127.0.0.1 51234 7070\r\n"), "203.0.113.7"},
+      {"v1 TCP6", Text("PROXY TCP6 2001:db8::7 ::1 51234 7070\r\n"), "2001:db8::7"},
+      {"v1 unknown", Text("PROXY UNKNOWN\r\n"), "127.0.0.1"},
+      {"v2 TCP4", ProxyV2(0x21, 0x11, v4), "198.51.100.9"},
+      {"v2 TCP6", ProxyV2(0x21, 0x21, v6), "2001:db8::9"},
+      {"v2 local", ProxyV2(0x20, 0x00, {}), "127.0.0.1"},
+      {"no header", {}, nullptr},
+      {"v1 malformed", Text("PROXY TCP4 203.0.113 127.0.0.1 1 2\r\n"), nullptr},
+      {"v1 TCP4 naming IPv6", Text("PROXY TCP4 2001:db8::7 ::1 1 2\r\n"), nullptr},
+      {"v1 without its end", Text("PROXY TCP4 " + std::string(120, '1')), nullptr},
+      {"v2 of version 3", ProxyV2(0x31, 0x11, v4), nullptr},
+      {"v2 cut short", ProxyV2(0x21, 0x11, Bytes(4, 1)), nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto reply = Exchange(port, Concat({c.header, Bytes(8, 0)}));
+    EXPECT_TRUE(reply.closed) << c.what;
+    EXPECT_EQ(reply.bytes, c.seen ? PingReply(c.seen) : Bytes{}) << c.what;
+  }
+  TestClient direct(port, "127.0.0.2");
+  direct.send(Bytes(8, 0));
+  EXPECT_EQ(direct.readToEnd().bytes, PingReply("127.0.0.2"));
+  EXPECT_EQ(m_log.count("update 203.0.113.7:51234 ping -> answered 203.0.113.7"), 1u);
+  EXPECT_EQ(m_log.count("-> refused: no PROXY protocol header from the balancer, closed"), 1u);
+}
+
+// The per-address cap counts the players behind the balancer, not the balancer.
+TEST_F(ReferenceServerTest, TheCapPerAddressCountsEachPlayerBehindTheBalancer) {
+  ServerOptions options = Options();
+  options.proxyProtocolFrom = {"127.0.0.1"};
+  options.limits.maxConnectionsPerAddress = 1;
+  const uint16_t port = Start(std::move(options)).UpdatePort();
+  TestClient idle(port);
+  idle.send(Text("PROXY TCP4 203.0.113.7 127.0.0.1 51234 7070\r\n"));
+  const auto reply =
+      Exchange(port, Concat({Text("PROXY TCP4 203.0.113.8 127.0.0.1 51235 7070\r\n"),
+                             Bytes(8, 0)}));
+  EXPECT_EQ(reply.bytes, PingReply("203.0.113.8"));
+  EXPECT_TRUE(idle.isQuiet()) << "the first player's connection was closed to make room";
+}
+
 TEST_F(ReferenceServerTest, ClosesWithoutAnswerWhatItCannotServe) {
   const uint16_t port = Start().UpdatePort();
   struct Case {
