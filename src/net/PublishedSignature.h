@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/BlockSignature.h"
@@ -103,14 +105,17 @@ class PublishedSignature : public BodyObserver {
 
 // Runs fetch, which fetches a file that is replaced in place (VRH.exe, a published text) after
 // its signature, and runs it once more when the two disagree: a release published between the
-// two fetches leaves the old signature beside the new file, and `vrhtool publish` puts a file
-// and its signature in place back to back, so the next try finds them together. Returns what
-// fetch returns.
+// two fetches leaves the old signature beside the new file. `vrhtool publish` puts a file and
+// its signature in place with two renames in a row; the try more comes a moment later, so that
+// it finds them together even when the publishing process was held up between the two.
+// Returns what fetch returns.
+inline constexpr std::chrono::milliseconds kSignedPairRetryDelay{200};
 template <typename Fetch>
 auto FetchWithItsSignature(const Fetch& fetch) {
   try {
     return fetch();
   } catch (const SignatureError&) {
+    std::this_thread::sleep_for(kSignedPairRetryDelay);
     return fetch();
   }
 }

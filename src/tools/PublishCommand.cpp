@@ -31,7 +31,10 @@ constexpr std::string_view kDataPatches = "vrh";
 // When a file goes into the repository: a lower stage first. The update server announces the
 // highest version of a package found in the folder and the launcher's file version, so the
 // newest package of each name and the launcher bear the version and come last; a signature
-// comes before its file, which installations that check signatures refuse without it.
+// comes before its file, which installations that check signatures refuse without it. The
+// signatures of packages come first of all; that of a file replaced in place (VRH.exe,
+// update_news.html, ...) right before its file, so that the old pair gives way to the new one
+// in two renames.
 enum class Stage { kSignature, kPlain, kNewestPackage, kLauncher };
 
 struct Entry {
@@ -40,7 +43,15 @@ struct Entry {
   Stage stage = Stage::kPlain;
   std::optional<Repository::PackageFile> package;
 
-  auto Order() const { return std::tuple(stage, package ? package->version : 0, name); }
+  // The name of the file a signature signs; a file's own name otherwise.
+  std::string SignedName() const {
+    return name.ends_with(kSignatureSuffix) ? name.substr(0, name.size() - kSignatureSuffix.size())
+                                            : name;
+  }
+  auto Order() const {
+    return std::tuple(stage, package ? package->version : 0, SignedName(),
+                      !name.ends_with(kSignatureSuffix));
+  }
 };
 
 struct PublishArguments {
@@ -56,8 +67,12 @@ bool IsSignature(const std::string& name) {
 Entry MakeEntry(const fs::path& source) {
   Entry entry{source, source.filename().string(), Stage::kPlain,
               Repository::ParsePackageFile(source.filename().string())};
-  if (IsSignature(entry.name)) entry.stage = Stage::kSignature;
-  if (entry.name == Repository::kLauncherFile) entry.stage = Stage::kLauncher;
+  const std::string signedName = entry.SignedName();
+  if (signedName == Repository::kLauncherFile) {
+    entry.stage = Stage::kLauncher;
+  } else if (IsSignature(entry.name) && Repository::ParsePackageFile(signedName)) {
+    entry.stage = Stage::kSignature;
+  }
   return entry;
 }
 
@@ -168,8 +183,9 @@ void AddPublishCommand(CLI::App& app) {
       "publish",
       "Copy a release into the repository folder that the update server and the web server "
       "serve: every file is copied in full first, then they appear back to back in this order: "
-      "signatures, the other files, the packages in ascending order, the newest package of each "
-      "name and VRH.exe last. NAME.sig beside a file goes with it.");
+      "the packages' signatures, the other files, the packages in ascending order, the newest "
+      "package of each name and VRH.exe last, a file replaced in place right after its "
+      "signature. NAME.sig beside a file goes with it.");
   publish->add_option("REPO_DIR", arguments->repoDir, "The repository folder")
       ->required()
       ->check(CLI::ExistingDirectory);

@@ -359,7 +359,10 @@ TEST_F(ProductionRecipeTest, ALauncherFetchedDuringAPublishComesWithItsOwnSignat
       CDownloadWebFileThread download(state, "127.0.0.1", m_updatePort,
                                       {.fileName = "VRH.exe", .source = source, .announced = {}});
       RunWorkerToEnd(download);
-      if (state.UpdateFailed) failures.push_back(download.FailureText());
+      if (download.Failed()) {
+        failures.push_back((source == DownloadSource::kWebServer ? "web server: " : "update server: ") +
+                           download.FailureText());
+      }
       if (fetches == 0) started.set_value();
       if (last) return;
     }

@@ -63,6 +63,7 @@ std::vector<std::string> Published(const std::vector<std::string>& events) {
   return names;
 }
 
+// A file replaced in place follows its signature at once; the packages' signatures come first.
 TEST(PublishCommandTest, SignaturesFirstThenOlderPackagesUpwardsAndTheVersionBearingFilesLast) {
   TempDir work;
   fs::create_directory(work / "repo");
@@ -94,9 +95,9 @@ TEST(PublishCommandTest, SignaturesFirstThenOlderPackagesUpwardsAndTheVersionBea
   const std::vector<std::string> seen = events.Read();
   EXPECT_EQ(
       Published(seen),
-      (std::vector<std::string>{"VRH.exe.sig", "update_news.html.sig", "vrh2.ecd.sig",
-                                "vrh3.ecd.sig", "vrh4.ecd.sig", "vrhc2.ecd.sig", "update_news.html",
-                                "vrh2.ecd", "vrh3.ecd", "vrhc2.ecd", "vrh4.ecd", "VRH.exe"}));
+      (std::vector<std::string>{"vrh2.ecd.sig", "vrh3.ecd.sig", "vrh4.ecd.sig", "vrhc2.ecd.sig",
+                                "update_news.html.sig", "update_news.html", "vrh2.ecd",
+                                "vrh3.ecd", "vrhc2.ecd", "vrh4.ecd", "VRH.exe.sig", "VRH.exe"}));
   for (const std::string& name : seen) {
     if (name.starts_with("+")) {
       EXPECT_TRUE(name.starts_with("+.")) << "not hidden: " << name;
