@@ -138,7 +138,8 @@ void RefuseSecretKeys(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     if (!IsSecretKeyFile(file)) continue;
     throw std::runtime_error(
-        "refusing to publish " + file + ": it is a secret key file made by keygen, and the "
+        "refusing to publish " + file +
+        ": it is a secret key file made by keygen, and the "
         "repository is served to anyone. Keep the key off the servers; sign with --key where "
         "it is kept, or give the key's path to --key only.");
   }

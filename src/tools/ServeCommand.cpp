@@ -48,8 +48,8 @@ void Drain(server::ReferenceServer& server, const sigset_t& signals,
   const auto deadline = std::chrono::steady_clock::now() + drainTime;
   constexpr auto kPoll = std::chrono::milliseconds(100);
   while (server.OpenConnections() > 0 && std::chrono::steady_clock::now() < deadline) {
-    const auto wait = std::min<std::chrono::nanoseconds>(
-        kPoll, deadline - std::chrono::steady_clock::now());
+    const auto wait =
+        std::min<std::chrono::nanoseconds>(kPoll, deadline - std::chrono::steady_clock::now());
     const timespec timeout{0, static_cast<long>(std::max<int64_t>(wait.count(), 0))};
     if (sigtimedwait(&signals, nullptr, &timeout) >= 0) break;
   }

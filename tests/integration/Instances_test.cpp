@@ -28,15 +28,15 @@ class InstancesTest : public testing::Test {
   }
 
   test::ProcessResult Instances(const std::string& arguments) const {
-    return test::RunShell("VRHTOOL=" + ShellQuote(m_vrhtool.string()) +
-                          " VRH_SETTINGS=/nonexistent " +
-                          ShellQuote(std::string(VRH_DEPLOY_DIR) + "/debian/instances") + " " +
-                          arguments);
+    return test::RunShell(
+        "VRHTOOL=" + ShellQuote(m_vrhtool.string()) + " VRH_SETTINGS=/nonexistent " +
+        ShellQuote(std::string(VRH_DEPLOY_DIR) + "/debian/instances") + " " + arguments);
   }
 
   std::string Serve(uint16_t port) const {
     return ShellQuote(m_vrhtool.string()) + " serve " + ShellQuote((m_dir / "updates").string()) +
-           " --update-port " + std::to_string(port) + " --game-port 0 --http-port 0 >/dev/null 2>&1";
+           " --update-port " + std::to_string(port) +
+           " --game-port 0 --http-port 0 >/dev/null 2>&1";
   }
 
   test::TempDir m_dir;
@@ -50,9 +50,9 @@ TEST_F(InstancesTest, RestartsEachRunningInstanceInTurnThenStopsThem) {
   const uint16_t second = test::FreePort();
   // Starts each instance again when it ends, until the file "stop" is there.
   const std::string running = "while [ ! -e " + ShellQuote((m_dir / "stop").string()) + " ]; do ";
-  test::ChildProcess supervisor({"/bin/sh", "-c",
-                                 running + Serve(first) + "; done & " + running + Serve(second) +
-                                     "; done & wait"});
+  test::ChildProcess supervisor(
+      {"/bin/sh", "-c",
+       running + Serve(first) + "; done & " + running + Serve(second) + "; done & wait"});
   const std::string answering = ShellQuote(m_vrhtool.string()) + " announced 127.0.0.1:";
   for (const uint16_t port : {first, second}) {
     ASSERT_EQ(test::RunShell("for i in $(seq 100); do " + answering + std::to_string(port) +
@@ -66,9 +66,9 @@ TEST_F(InstancesTest, RestartsEachRunningInstanceInTurnThenStopsThem) {
   const auto restart = Instances("restart 0");
   EXPECT_EQ(restart.status, 0) << restart.output;
   for (const uint16_t port : {first, second}) {
-    EXPECT_NE(restart.output.find("the update server on port " + std::to_string(port) +
-                                  " answers again"),
-              std::string::npos)
+    EXPECT_NE(
+        restart.output.find("the update server on port " + std::to_string(port) + " answers again"),
+        std::string::npos)
         << restart.output;
   }
   const auto deleted = test::RunShell("ls -l /proc/[0-9]*/exe 2>/dev/null | grep -F " +

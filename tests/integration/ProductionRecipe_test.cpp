@@ -360,8 +360,9 @@ TEST_F(ProductionRecipeTest, ALauncherFetchedDuringAPublishComesWithItsOwnSignat
                                       {.fileName = "VRH.exe", .source = source, .announced = {}});
       RunWorkerToEnd(download);
       if (download.Failed()) {
-        failures.push_back((source == DownloadSource::kWebServer ? "web server: " : "update server: ") +
-                           download.FailureText());
+        failures.push_back(
+            (source == DownloadSource::kWebServer ? "web server: " : "update server: ") +
+            download.FailureText());
       }
       if (fetches == 0) started.set_value();
       if (last) return;

@@ -184,10 +184,9 @@ TEST_F(ReferenceServerTest, AnswersEachCommandByteForByte) {
 
 // A version 2 PROXY protocol header: command (0x21 PROXY, 0x20 LOCAL), family, addresses.
 Bytes ProxyV2(uint8_t command, uint8_t family, const Bytes& addresses) {
-  const Bytes head = {'\r', '\n', '\r', '\n', 0, '\r', '\n', 'Q', 'U', 'I', 'T', '\n', command,
-                      family, static_cast<uint8_t>(addresses.size() >> 8),
-                      static_cast<uint8_t>(addresses.size())};
-  return Concat({head, addresses});
+  const Bytes fields = {command, family, static_cast<uint8_t>(addresses.size() >> 8),
+                        static_cast<uint8_t>(addresses.size())};
+  return Concat({Text(std::string_view("\r\n\r\n\0\r\nQUIT\n", 12)), fields, addresses});
 }
 
 Bytes PingReply(const std::string& address) {
@@ -244,9 +243,8 @@ TEST_F(ReferenceServerTest, TheCapPerAddressCountsEachPlayerBehindTheBalancer) {
   const uint16_t port = Start(std::move(options)).UpdatePort();
   TestClient idle(port);
   idle.send(Text("PROXY TCP4 203.0.113.7 127.0.0.1 51234 7070\r\n"));
-  const auto reply =
-      Exchange(port, Concat({Text("PROXY TCP4 203.0.113.8 127.0.0.1 51235 7070\r\n"),
-                             Bytes(8, 0)}));
+  const auto reply = Exchange(
+      port, Concat({Text("PROXY TCP4 203.0.113.8 127.0.0.1 51235 7070\r\n"), Bytes(8, 0)}));
   EXPECT_EQ(reply.bytes, PingReply("203.0.113.8"));
   EXPECT_TRUE(idle.isQuiet()) << "the first player's connection was closed to make room";
 }

@@ -93,11 +93,10 @@ TEST(PublishCommandTest, SignaturesFirstThenOlderPackagesUpwardsAndTheVersionBea
   ASSERT_EQ(publish.status, 0) << publish.output;
 
   const std::vector<std::string> seen = events.Read();
-  EXPECT_EQ(
-      Published(seen),
-      (std::vector<std::string>{"vrh2.ecd.sig", "vrh3.ecd.sig", "vrh4.ecd.sig", "vrhc2.ecd.sig",
-                                "update_news.html.sig", "update_news.html", "vrh2.ecd",
-                                "vrh3.ecd", "vrhc2.ecd", "vrh4.ecd", "VRH.exe.sig", "VRH.exe"}));
+  EXPECT_EQ(Published(seen), (std::vector<std::string>{
+                                 "vrh2.ecd.sig", "vrh3.ecd.sig", "vrh4.ecd.sig", "vrhc2.ecd.sig",
+                                 "update_news.html.sig", "update_news.html", "vrh2.ecd", "vrh3.ecd",
+                                 "vrhc2.ecd", "vrh4.ecd", "VRH.exe.sig", "VRH.exe"}));
   for (const std::string& name : seen) {
     if (name.starts_with("+")) {
       EXPECT_TRUE(name.starts_with("+.")) << "not hidden: " << name;
