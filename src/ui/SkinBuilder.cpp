@@ -13,14 +13,13 @@ void SetColour(QWidget* widget, const layout::Colour& colour) {
   widget->setPalette(palette);
 }
 
-// A label sized by its text grows with it; one with an area centres its text there.
+// A label sized by its text grows with it (SkinText); one with an area centres its text there.
 void Place(QLabel* label, const layout::Label& layout) {
   label->setObjectName(layout.name);
   label->setFont(FontOf(layout.font));
   SetColour(label, layout.colour);
   if (layout.area.SizedByText()) {
     label->move(layout.area.left, layout.area.top);
-    label->adjustSize();
   } else {
     label->setGeometry(AreaOf(layout.area));
     label->setAlignment(Qt::AlignCenter);
@@ -44,13 +43,15 @@ SkinImage* SkinBuilder::Picture(const layout::Picture& picture) {
 }
 
 QLabel* SkinBuilder::Label(const layout::Label& label) {
-  auto* widget = new QLabel(QString::fromLatin1(label.caption), &m_window);
+  auto* widget =
+      new SkinText(QString::fromLatin1(label.caption), label.area.SizedByText(), &m_window);
   Place(widget, label);
   return widget;
 }
 
 SkinLabel* SkinBuilder::LinkLabel(const layout::Label& label) {
-  auto* widget = new SkinLabel(QString::fromLatin1(label.caption), &m_window);
+  auto* widget =
+      new SkinLabel(QString::fromLatin1(label.caption), label.area.SizedByText(), &m_window);
   Place(widget, label);
   return widget;
 }

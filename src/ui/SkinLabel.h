@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QLabel>
+#include "ui/SkinText.h"
 
 namespace vrh::ui {
 
-// A transparent text label of the skinned window that reports the pointer entering and leaving
-// it and clicks on it.
-class SkinLabel : public QLabel {
+// A text label of the skinned window that reports the pointer entering and leaving it and
+// clicks on it.
+class SkinLabel : public SkinText {
   Q_OBJECT
 
  public:
-  using QLabel::QLabel;
+  using SkinText::SkinText;
 
  signals:
   void Clicked();

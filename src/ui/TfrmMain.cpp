@@ -181,11 +181,11 @@ bool TfrmMain::AskYesNo(const std::string& question) {
 
 UpdaterErrorResult TfrmMain::ShowUpdaterErrorDialog(
     const std::vector<std::string>& lines, const std::function<void(bool)>& onDisableClick) {
-  return m_windows.problemsWithUpdater->ShowError(lines, onDisableClick);
+  return m_windows->ProblemsWithUpdater().ShowError(lines, onDisableClick);
 }
 
 bool TfrmMain::ShowNetworkNotice(NoticeForm form) {
-  return m_windows.tcpUdpInformation->ShowForm(form);
+  return m_windows->TcpUdpInformation().ShowForm(form);
 }
 
 // A fresh chat window every time, freed when it closes.
@@ -196,7 +196,7 @@ void TfrmMain::ShowLiveChat(const std::string& address, const std::string& banne
 }
 
 bool TfrmMain::ShowProblemsWindow() {
-  return m_windows.problems->ShowModal();
+  return m_windows->Problems().ShowModal();
 }
 
 void TfrmMain::ShowUpdateNewsPage(const std::string& address) {
@@ -214,7 +214,7 @@ void TfrmMain::ShowNewsText(const std::string& caption, const std::string& html)
 }
 
 void TfrmMain::ShowErrorReport(const OfferedReport& report) {
-  m_windows.sendErrorReport->Offer(report);
+  m_windows->SendErrorReport().Offer(report);
 }
 
 // A disabled button gets no pointer moves, so what it showed is taken away with it.

@@ -29,12 +29,16 @@ class TfrmSendErrorReport;
 class TfrmProblemsWithUpdater;
 class TfrmTCP_UDP_Information;
 
-// The windows the program creates after the main window, hidden and reused.
-struct ReusedWindows {
-  TfrmProblems* problems = nullptr;
-  TfrmSendErrorReport* sendErrorReport = nullptr;
-  TfrmProblemsWithUpdater* problemsWithUpdater = nullptr;
-  TfrmTCP_UDP_Information* tcpUdpInformation = nullptr;
+// The windows the main window opens, hidden between uses and reused.
+class ReusedWindows {
+ public:
+  virtual TfrmProblems& Problems() = 0;
+  virtual TfrmSendErrorReport& SendErrorReport() = 0;
+  virtual TfrmProblemsWithUpdater& ProblemsWithUpdater() = 0;
+  virtual TfrmTCP_UDP_Information& TcpUdpInformation() = 0;
+
+ protected:
+  ~ReusedWindows() = default;
 };
 
 // The launcher's main window: a borderless 600 x 450 picture with nine image buttons, the
@@ -62,7 +66,7 @@ class TfrmMain final : public QWidget,
   TfrmMain(const std::filesystem::path& programDir, Seams seams);
   ~TfrmMain() override;
 
-  void SetWindows(const ReusedWindows& windows) { m_windows = windows; }
+  void SetWindows(ReusedWindows& windows) { m_windows = &windows; }
 
   // DownloadPanel, drawn by the panel's own class
   void ShowPanel(int count, const std::string& title, const std::string& source) override {
@@ -156,7 +160,7 @@ class TfrmMain final : public QWidget,
   Launcher* m_launcher = nullptr;
   std::optional<GameServerMonitor> m_monitor;
   std::optional<WindowHandlers> m_handlers;
-  ReusedWindows m_windows;
+  ReusedWindows* m_windows = nullptr;
   bool m_closePending = false;
 
   SkinBuilder m_builder;
