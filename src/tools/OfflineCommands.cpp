@@ -10,14 +10,15 @@
 #include "tools/Commands.h"
 #include "tools/PackageCommands.h"
 #include "tools/PingCommand.h"
+#include "tools/UpdateCommand.h"
 #include "tools/VerifyCommand.h"
 #include "tools/VersionCommand.h"
 
 namespace vrh::tools {
 namespace {
 
-constexpr std::array<std::string_view, 5> kLinuxOnlyCommands = {
-    "keygen", "sign", "publish", "serve", "update"};
+constexpr std::array<std::string_view, 4> kLinuxOnlyCommands = {
+    "keygen", "sign", "publish", "serve"};
 
 }  // namespace
 
@@ -27,6 +28,7 @@ void AddCommands(CLI::App& app) {
   AddVerifyCommand(app);
   AddPingCommand(app);
   AddAnnouncedCommand(app);
+  AddUpdateCommand(app);
   for (std::string_view name : kLinuxOnlyCommands) {
     const std::string command(name);
     CLI::App* missing = app.add_subcommand(command, "Not in this build: use the Linux vrhtool.");
