@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <set>
 #include <string>
 
 #include "core/FileNames.h"
@@ -63,9 +64,9 @@ bool IsServable(const fs::path& dir, const fs::path& file) {
     const fs::path folder = fs::canonical(dir, error);
     if (error) return false;
     const auto [folderEnd, below] = std::ranges::mismatch(folder, target);
-    if (folderEnd != folder.end() ||
-        std::any_of(below, target.end(),
-                    [](const fs::path& part) { return part.string().starts_with('.'); })) {
+    if (folderEnd != folder.end() || std::any_of(below, target.end(), [](const fs::path& part) {
+          return part.string().starts_with('.');
+        })) {
       return false;
     }
   }
@@ -83,14 +84,30 @@ std::optional<Repository::PackageFile> Repository::ParsePackageFile(std::string_
 }
 
 int32_t Repository::LatestVersion(std::string_view name) const {
-  int32_t latest = 0;
-  if (!IsPackageName(name)) return latest;
+  if (!IsPackageName(name)) return 0;
+  std::set<int32_t> versions;
+  std::set<int32_t> withdrawn;
   ForEachFile(m_dir, [&](const fs::path& path, const std::string& fileName) {
-    const int32_t version = PackageVersion(fileName, name).value_or(0);
-    if (version > latest && IsServable(m_dir, path)) latest = version;
+    if (fileName.ends_with(kWithdrawnSuffix)) {
+      const std::string_view package =
+          std::string_view(fileName).substr(0, fileName.size() - kWithdrawnSuffix.size());
+      if (const auto version = PackageVersion(package, name)) withdrawn.insert(*version);
+    } else if (const auto version = PackageVersion(fileName, name)) {
+      if (IsServable(m_dir, path)) versions.insert(*version);
+    }
     return false;
   });
-  return latest;
+  for (auto version = versions.rbegin(); version != versions.rend(); ++version) {
+    if (!withdrawn.contains(*version)) return *version;
+  }
+  return 0;
+}
+
+bool Repository::IsWithdrawn(std::string_view name, int32_t version) const {
+  return IsPackageName(name) &&
+         FindFile(std::string(name) + std::to_string(version) + std::string(kPackageExtension) +
+                  std::string(kWithdrawnSuffix))
+             .has_value();
 }
 
 std::optional<fs::path> Repository::FindPackage(std::string_view name, int32_t version) const {

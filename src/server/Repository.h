@@ -21,6 +21,10 @@ class Repository {
  public:
   static constexpr std::string_view kLauncherFile = "VRH.exe";
   static constexpr std::string_view kPackageExtension = ".ecd";
+  // "vrh8.ecd.withdrawn" beside "vrh8.ecd" withdraws that release (`vrhtool withdraw`): it is no
+  // longer announced as the newest, yet still served, so that installations below it reach the
+  // next release through it, as do those that installed it.
+  static constexpr std::string_view kWithdrawnSuffix = ".withdrawn";
 
   // A package's name and version as a file name gives them: "vrh12.ecd" is version 12 of "vrh".
   struct PackageFile {
@@ -35,8 +39,11 @@ class Repository {
 
   const std::filesystem::path& dir() const { return m_dir; }
 
-  // The highest version of the package; 0 when there is none or name is no package name.
+  // The highest version of the package that is not withdrawn; 0 when there is none or name is
+  // no package name.
   int32_t LatestVersion(std::string_view name) const;
+  // Whether that version of the package is withdrawn.
+  bool IsWithdrawn(std::string_view name, int32_t version) const;
 
   // The file of that version of the package, if there is one.
   std::optional<std::filesystem::path> FindPackage(std::string_view name, int32_t version) const;

@@ -9,6 +9,7 @@
 #include "tools/UpdateCommand.h"
 #include "tools/VerifyCommand.h"
 #include "tools/VersionCommand.h"
+#include "tools/WithdrawCommand.h"
 
 namespace vrh::tools {
 
@@ -18,6 +19,7 @@ void AddCommands(CLI::App& app) {
   AddSignCommands(app);
   AddVerifyCommand(app);
   AddPublishCommand(app);
+  AddWithdrawCommand(app);
   AddServeCommand(app);
   AddPingCommand(app);
   AddAnnouncedCommand(app);

@@ -132,6 +132,17 @@ void CheckNoHole(const Repository& repo, const std::vector<Entry>& entries) {
   }
 }
 
+// A withdrawn release keeps its number: installations that have it must never be handed other
+// contents under it.
+void RefuseWithdrawnNumbers(const Repository& repo, const std::vector<Entry>& entries) {
+  for (const Entry& entry : entries) {
+    if (entry.package && repo.IsWithdrawn(entry.package->name, entry.package->version)) {
+      throw std::runtime_error(entry.name + " was withdrawn, and a number is never used again: " +
+                               "publish it under the next number of " + entry.package->name);
+    }
+  }
+}
+
 // Everything in the repository is served to anyone, so a secret key among the files (a
 // `release/*` that caught it) is refused before anything is signed or copied.
 void RefuseSecretKeys(const std::vector<std::string>& files) {
@@ -169,6 +180,7 @@ void Publish(const PublishArguments& arguments) {
   }
   const Repository repo(arguments.repoDir);
   std::vector<Entry> entries = Collect(arguments.files);
+  RefuseWithdrawnNumbers(repo, entries);
   MarkNewest(repo, entries);
   CheckNoHole(repo, entries);
   std::ranges::stable_sort(entries, {}, &Entry::Order);

@@ -429,6 +429,52 @@ TEST_F(ProductionRecipeTest, TheBalancersPlayersAreSeenAsThemselves) {
   EXPECT_EQ(logs.find("update 127.0.0.1:"), std::string::npos) << logs;
 }
 
+// A release withdrawn with `vrhtool withdraw` is no longer announced; the next one is published
+// over it, and installations that had it, that did not, and new ones all reach the next one.
+TEST_F(ProductionRecipeTest, AWithdrawnReleaseLeadsEveryInstallationToTheNext) {
+  PublishFirstRelease();
+  const TempDir atOne;
+  Deploy(atOne.path());
+  ASSERT_EQ(Update(atOne.path()).status, 0);
+  const TempDir staging;
+  Publish(Stage(staging, {"vrh2.ecd"}, 1024));
+  const TempDir atTwo;
+  Deploy(atTwo.path());
+  ASSERT_EQ(Update(atTwo.path()).status, 0);
+  ASSERT_EQ(test::ReadFile(atTwo / "vrh.dat"), std::string("\x02\0\0\0", 4));
+
+  const std::string vrhtool = ShellQuote(VRHTOOL_EXE);
+  const std::string repo = ShellQuote(m_repo.string());
+  const auto older = test::RunShell(vrhtool + " withdraw " + repo + " vrh1.ecd");
+  EXPECT_NE(older.status, 0);
+  EXPECT_NE(older.output.find("only the newest can be withdrawn"), std::string::npos)
+      << older.output;
+  const auto withdraw = test::RunShell(vrhtool + " withdraw " + repo + " vrh2.ecd");
+  ASSERT_EQ(withdraw.status, 0) << withdraw.output;
+  EXPECT_EQ(LatestVersion("vrh"), 1);
+  const TempDir fresh;
+  Deploy(fresh.path());
+  ASSERT_EQ(Update(fresh.path()).status, 0);
+  EXPECT_EQ(test::ReadFile(fresh / "vrh.dat"), std::string("\x01\0\0\0", 4));
+
+  const TempDir again;
+  const auto reused =
+      test::RunShell(vrhtool + " publish " + repo + " " + Stage(again, {"vrh2.ecd"}, 2048));
+  EXPECT_NE(reused.status, 0);
+  EXPECT_NE(reused.output.find("vrh2.ecd was withdrawn"), std::string::npos) << reused.output;
+  m_sizes["vrh2.ecd"] = fs::file_size(m_repo / "vrh2.ecd");
+
+  const TempDir next;
+  Publish(Stage(next, {"vrh3.ecd"}, 1024));
+  EXPECT_EQ(LatestVersion("vrh"), 3);
+  for (const TempDir* program : {&atOne, &atTwo, &fresh}) {
+    const auto update = Update(program->path());
+    ASSERT_EQ(update.status, 0) << update.output;
+    EXPECT_EQ(test::ReadFile(*program / "vrh.dat"), std::string("\x03\0\0\0", 4));
+    ExpectConsistent(program->path(), update.output);
+  }
+}
+
 // What an operator may leave in the repository by mistake is sent by neither nginx nor the
 // update server behind it: a secret key, hidden files, a link leading out of the folder.
 TEST_F(ProductionRecipeTest, NeitherServerSendsKeysHiddenFilesOrLinksLeadingOut) {
