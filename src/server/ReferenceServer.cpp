@@ -26,13 +26,22 @@ namespace {
 constexpr uint64_t kReservedFiles = 64;
 
 // The limits with each service's total lowered to its share of what the open-file limit
-// allows: a connection holds its socket and, while it sends one, a file.
-ServerLimits WithinOpenFileLimit(ServerLimits limits, int services) {
+// allows: a connection holds its socket and, while it sends one, a file. A cap lowered is
+// logged, with what to do about it.
+ServerLimits WithinOpenFileLimit(ServerLimits limits, int services, RequestLog& log) {
   const uint64_t files = RaiseOpenFileLimit();
   const uint64_t affordable =
       files > kReservedFiles ? (files - kReservedFiles) / 2 / static_cast<uint64_t>(services) : 1;
-  limits.maxConnections = static_cast<int>(
-      std::min<uint64_t>(static_cast<uint64_t>(std::max(limits.maxConnections, 0)), affordable));
+  const int asked = limits.maxConnections;
+  limits.maxConnections =
+      static_cast<int>(std::min<uint64_t>(static_cast<uint64_t>(std::max(asked, 0)), affordable));
+  if (limits.maxConnections < asked) {
+    log.Write("server: the open-file limit of " + std::to_string(files) + " allows each service " +
+              std::to_string(limits.maxConnections) + " connections at once, not the " +
+              std::to_string(asked) +
+              " asked for (--max-connections); raise the limit (ulimit -n, LimitNOFILE) to serve "
+              "more");
+  }
   return limits;
 }
 
@@ -70,7 +79,7 @@ std::set<std::string> Balancers(const std::vector<std::string>& addresses) {
 class ReferenceServer::Runtime {
  public:
   Runtime(const ServerOptions& options, const Repository& repository, RequestLog& log)
-      : m_limits(WithinOpenFileLimit(options.limits, options.httpPort ? 3 : 2)),
+      : m_limits(WithinOpenFileLimit(options.limits, options.httpPort ? 3 : 2, log)),
         m_updateLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
         m_gameLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
         m_webLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),

@@ -107,6 +107,37 @@ TEST(ServeCommandTest, AStalledTransferEndsTheDrainAtItsTimeOrASecondSignal) {
   }
 }
 
+// Outside the journal each log line starts with its time; a connection cap lowered for a low
+// open-file limit is said, with what to do.
+TEST(ServeCommandTest, LogLinesCarryTheirTimeOutsideTheJournal) {
+  TempDir work;
+  for (const bool journal : {false, true}) {
+    SCOPED_TRACE(journal);
+    const std::string log = (work / "serve.log").string();
+    ChildProcess serve(
+        {"/bin/sh", "-c",
+         std::string(journal ? "export JOURNAL_STREAM=8:1; " : "unset JOURNAL_STREAM; ") +
+             "ulimit -n 200 && exec " + test::ShellQuote(VRHTOOL_EXE) + " serve " +
+             test::ShellQuote(work.path().string()) +
+             " --update-port 0 --game-port 0 --http-port 0 2>" + test::ShellQuote(log)});
+    std::string line;
+    while (serve.readLine(line) && !line.starts_with("serving")) {
+    }
+    serve.signal(SIGTERM);
+    ASSERT_EQ(serve.wait(), 0);
+    const std::string lowered =
+        "server: the open-file limit of 200 allows each service 34 connections at once, not the "
+        "10000 asked for (--max-connections); raise the limit (ulimit -n, LimitNOFILE) to serve "
+        "more\n";
+    const std::string stamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )";
+    EXPECT_TRUE(
+        std::regex_match(test::ReadFile(log),
+                         std::regex((journal ? "" : stamp) +
+                                    std::regex_replace(lowered, std::regex(R"([().])"), R"(\$&)"))))
+        << test::ReadFile(log);
+  }
+}
+
 TEST(ServeCommandTest, APortInUseFailsWithAMessage) {
   TempDir work;
   ChildProcess first({VRHTOOL_EXE, "serve", work.path().string(), "--update-port", "0",
