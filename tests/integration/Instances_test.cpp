@@ -29,7 +29,7 @@ class InstancesTest : public testing::Test {
 
   test::ProcessResult Instances(const std::string& arguments) const {
     return test::RunShell(
-        "VRHTOOL=" + ShellQuote(m_vrhtool.string()) + " VRH_SETTINGS=/nonexistent " +
+        "VRHTOOL=" + ShellQuote(m_vrhtool.string()) + " " +
         ShellQuote(std::string(VRH_DEPLOY_DIR) + "/debian/instances") + " " + arguments);
   }
 
@@ -67,7 +67,7 @@ TEST_F(InstancesTest, RestartsEachRunningInstanceInTurnThenStopsThem) {
   EXPECT_EQ(restart.status, 0) << restart.output;
   for (const uint16_t port : {first, second}) {
     EXPECT_NE(
-        restart.output.find("the update server on port " + std::to_string(port) + " answers again"),
+        restart.output.find("the update server on port " + std::to_string(port) + " listens again"),
         std::string::npos)
         << restart.output;
   }
