@@ -9,6 +9,10 @@ add_subdirectory(${VRH_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 add_executable(windows_test_program support/win32/TestProgram.cpp)
 target_link_options(windows_test_program PRIVATE -municode)
 
+# The Java runtime's stand-in for the game launch under Wine (scripts/test-windows).
+add_executable(stand_in_java support/win32/StandInJava.cpp)
+target_link_options(stand_in_java PRIVATE -municode)
+
 add_executable(core_tests
   core/BlockSignature_test.cpp
   core/CDirectory_test.cpp

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kNewsThenPlay = 1;
 constexpr int kNewsOnly = 2;
-constexpr std::string_view kJavaProgram = "java";
 constexpr std::string_view kStartUpClassFile = "StartUp.class";
 
 std::string NoInstallerQuestion(const std::string& javaUrl) {
@@ -123,7 +122,7 @@ void ForgetMissingClientCode(Launcher& launcher) {
 
 // The client inherits the launcher's current directory; whether it starts is not checked.
 void StartClient(const std::filesystem::path& programDir) {
-  const std::optional<std::filesystem::path> java = FindProgramOnPath(kJavaProgram);
+  const std::optional<std::filesystem::path> java = FindProgramOnPath(kGameJavaProgram);
   std::error_code error;
   const std::filesystem::path currentDir = std::filesystem::current_path(error);
   if (java && !error) StartDetached(*java, GameParameters(programDir), currentDir);
@@ -186,9 +185,10 @@ bool LaunchGame(Launcher& launcher) {
 }
 
 std::string GameParameters(const std::filesystem::path& programDir) {
-  const std::string dir = DirectoryText(programDir);
-  return "-cp \"" + dir + ":" + dir + "/plugins/timer.jar\" " + " -Djava.library.path=\"" + dir +
-         "/plugins\" " + "-ms64m " + "-mx128m " + "MainClass.StartUp ";
+  const std::filesystem::path plugins = (programDir / "plugins").lexically_normal();
+  return "-cp \"" + DirectoryText(programDir) + kClassPathSeparator +
+         (plugins / "timer.jar").string() + "\" " + " -Djava.library.path=\"" + plugins.string() +
+         "\" " + "-ms64m " + "-mx128m " + "MainClass.StartUp ";
 }
 
 std::filesystem::path ClientDirectory(const std::filesystem::path& programDir,

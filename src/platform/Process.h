@@ -29,6 +29,12 @@ void WaitForProcessEnd(int processId);
 // back to it where the system cannot watch a process directly.
 void WaitForProcessEndByPolling(int processId, std::chrono::milliseconds interval);
 
+// The Java runtime that starts the game: "java" on POSIX; "javaw" on Windows, which opens no
+// console window beside the game's.
+extern const std::string_view kGameJavaProgram;
+// What separates the entries of a Java class path: ':' on POSIX, ';' on Windows.
+extern const char kClassPathSeparator;
+
 // The program's first match on PATH (an empty entry is the current directory), as the system's
 // program search finds it; none without PATH or a match.
 std::optional<std::filesystem::path> FindProgramOnPath(std::string_view program);

@@ -86,6 +86,9 @@ void WaitForProcessEndByPolling(int processId, std::chrono::milliseconds interva
   while (ProcessExists(processId)) std::this_thread::sleep_for(interval);
 }
 
+const std::string_view kGameJavaProgram = "java";
+const char kClassPathSeparator = ':';
+
 std::optional<std::filesystem::path> FindProgramOnPath(std::string_view program) {
   const char* path = std::getenv("PATH");
   if (!path) return std::nullopt;

@@ -58,6 +58,9 @@ void WaitForProcessEndByPolling(int processId, std::chrono::milliseconds interva
   while (WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) std::this_thread::sleep_for(interval);
 }
 
+const std::string_view kGameJavaProgram = "javaw";
+const char kClassPathSeparator = ';';
+
 std::optional<std::filesystem::path> FindProgramOnPath(std::string_view program) {
   const std::wstring name = Widen(program);
   std::vector<wchar_t> found(MAX_PATH);
