@@ -1,7 +1,6 @@
 #include "ui/SkinBuilder.h"
 
 #include "core/FileNames.h"
-#include "ui/JpegLoader.h"
 
 namespace vrh::ui {
 
@@ -32,7 +31,7 @@ void Place(QLabel* label, const layout::Label& layout) {
 SkinImage* SkinBuilder::Image(const char* name, const layout::Rect& area, const char* file) {
   auto* image = new SkinImage(AreaOf(area), &m_window);
   image->setObjectName(name);
-  if (file != nullptr) image->SetPicture(JpegLoader::Load(ResolveNoCase(m_skinDir, file)));
+  if (file != nullptr) image->SetPictureFile(ResolveNoCase(m_skinDir, file));
   return image;
 }
 

@@ -3,6 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
+#include "ui/JpegLoader.h"
+
 namespace vrh::ui {
 
 SkinImage::SkinImage(const QRect& area, QWidget* parent) : QWidget(parent) {
@@ -10,9 +14,21 @@ SkinImage::SkinImage(const QRect& area, QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
 }
 
-void SkinImage::SetPicture(const QImage& picture) {
-  m_picture = picture;
+void SkinImage::SetPictureFile(std::filesystem::path file) {
+  m_file = std::move(file);
+  if (isVisible()) LoadPicture();
+}
+
+void SkinImage::LoadPicture() {
+  if (m_file.empty()) return;
+  m_picture = JpegLoader::Load(m_file);
+  m_file.clear();
   update();
+}
+
+void SkinImage::showEvent(QShowEvent* event) {
+  LoadPicture();
+  QWidget::showEvent(event);
 }
 
 void SkinImage::paintEvent(QPaintEvent*) {

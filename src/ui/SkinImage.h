@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <filesystem>
+
 namespace vrh::ui {
 
 // A picture of the skinned window, or a transparent click area when it holds none. It reports
@@ -13,10 +15,11 @@ class SkinImage : public QWidget {
  public:
   SkinImage(const QRect& area, QWidget* parent);
 
-  void SetPicture(const QImage& picture);
+  // The JPEG picture in this file (JpegLoader), decoded once the image is first shown: the
+  // first frame waits only for the pictures it shows.
+  void SetPictureFile(std::filesystem::path file);
   // Drawn where the picture is missing; none leaves the area transparent.
   void SetFill(const QColor& fill) { m_fill = fill; }
-  bool HasPicture() const { return !m_picture.isNull(); }
 
  signals:
   void MouseMoved(SkinImage* sender);
@@ -25,6 +28,7 @@ class SkinImage : public QWidget {
   void Left(SkinImage* sender);
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -33,6 +37,10 @@ class SkinImage : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  void LoadPicture();
+
+  // Until the picture is decoded.
+  std::filesystem::path m_file;
   QImage m_picture;
   QColor m_fill;
   bool m_pressed = false;

@@ -7,7 +7,6 @@
 #include "app/ErrorReport.h"
 #include "core/FileNames.h"
 #include "ui/DialogParts.h"
-#include "ui/JpegLoader.h"
 #include "ui/SkinImage.h"
 
 namespace vrh::ui {
@@ -107,7 +106,7 @@ SkinImage* TfrmSendErrorReport::AddPicture(const char* name, const QRect& area,
                                            const std::filesystem::path& file) {
   auto* picture = new SkinImage(area, this);
   picture->setObjectName(name);
-  picture->SetPicture(JpegLoader::Load(file));
+  picture->SetPictureFile(file);
   return picture;
 }
 

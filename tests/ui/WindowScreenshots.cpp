@@ -27,7 +27,6 @@
 #include "ui/LauncherWindows.h"
 #include "ui/LocalServer.h"
 #include "ui/TfrmChat.h"
-#include "ui/TfrmProblems.h"
 #include "ui/WindowFixture.h"
 
 namespace vrh::ui {
@@ -111,9 +110,8 @@ int Run(const std::filesystem::path& out) {
   grabber.next.clear();
   CheckErrorLog(ProgramPaths(dir.path()), main);
 
-  auto* problems = main.findChild<TfrmProblems*>("TfrmProblems");
   grabber.next = "TfrmProblems-intro";
-  problems->ShowModal();
+  main.ShowProblemsWindow();
   // Determine Now on a typical runtime's report.
   vrh::test::WriteScript(dir / "bin/java",
                          "cat >&2 <<'EOF'\n"
@@ -128,7 +126,7 @@ int Run(const std::filesystem::path& out) {
         ->setCurrentWidget(dialog.findChild<QWidget*>("tsJavaVersion"));
     dialog.findChild<QPushButton*>("btnDetermineJavaVersion")->click();
   };
-  problems->ShowModal();
+  main.ShowProblemsWindow();
 
   grabber.next.clear();
   grabber.prepare = nullptr;
