@@ -103,8 +103,9 @@ TEST(InstallTest, GivesAPlayersProgramDirectoryWhoseLauncherFindsItsPicturesAndL
   OpenedFiles opened;
   opened.Watch(prefix / "skin");
   test::ChildProcess launcher({(prefix / "vrh.exe").string()});
-  const std::set<std::string> used = {"skin/background.jpg", "skin/hover_playgame.jpg",
-                                      "skin/status.jpg", "skin/bar_full.jpg", "skin/icon.png"};
+  // What the window shows at start (a picture hidden at start is read when it is first shown).
+  const std::set<std::string> used = {"skin/background.jpg", "skin/hover_livechat.jpg",
+                                      "skin/hover_clans.jpg", "skin/icon.png"};
   const std::set<std::string> seen = opened.WaitFor(used, [&] { return server.GamePings() > 0; });
   EXPECT_TRUE(std::includes(seen.begin(), seen.end(), used.begin(), used.end()))
       << ::testing::PrintToString(seen);
