@@ -79,16 +79,19 @@ std::set<std::string> Balancers(const std::vector<std::string>& addresses) {
 class ReferenceServer::Runtime {
  public:
   Runtime(const ServerOptions& options, const Repository& repository, RequestLog& log)
-      : m_limits(WithinOpenFileLimit(options.limits, options.httpPort ? 3 : 2, log)),
+      : m_limits(WithinOpenFileLimit(
+            options.limits, 1 + (options.gamePort ? 1 : 0) + (options.httpPort ? 1 : 0), log)),
         m_updateLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
         m_gameLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
         m_webLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
         m_log(log),
         m_balancers(Balancers(options.proxyProtocolFrom)),
         m_update(m_io, Endpoint(options.bindAddress, options.updatePort),
-                 Sessions<UpdateSession>(repository, m_updateLimiter, m_balancers)),
-        m_game(m_io, Endpoint(options.bindAddress, options.gamePort),
-               Sessions<GameStatusSession>(options.game, m_gameLimiter)) {
+                 Sessions<UpdateSession>(repository, m_updateLimiter, m_balancers)) {
+    if (options.gamePort) {
+      m_game = std::make_unique<Listener>(m_io, Endpoint(options.bindAddress, *options.gamePort),
+                                          Sessions<GameStatusSession>(options.game, m_gameLimiter));
+    }
     if (options.httpPort) {
       m_web = std::make_unique<Listener>(m_io, Endpoint(options.bindAddress, *options.httpPort),
                                          Sessions<WebSession>(repository, m_webLimiter));
@@ -105,7 +108,7 @@ class ReferenceServer::Runtime {
 
   void StopAccepting() {
     m_update.Close();
-    m_game.Close();
+    if (m_game) m_game->Close();
     if (m_web) m_web->Close();
   }
 
@@ -114,7 +117,7 @@ class ReferenceServer::Runtime {
   }
 
   uint16_t UpdatePort() const { return m_update.Port(); }
-  uint16_t GamePort() const { return m_game.Port(); }
+  uint16_t GamePort() const { return m_game ? m_game->Port() : 0; }
   uint16_t HttpPort() const { return m_web ? m_web->Port() : 0; }
 
  private:
@@ -150,7 +153,7 @@ class ReferenceServer::Runtime {
   const std::set<std::string> m_balancers;
   asio::io_context m_io;
   Listener m_update;
-  Listener m_game;
+  std::unique_ptr<Listener> m_game;
   std::unique_ptr<Listener> m_web;
   std::vector<std::thread> m_threads;
 };

@@ -42,7 +42,7 @@ class ReferenceServer {
   int OpenConnections() const;
 
   // The bound ports while running (a port asked as 0 reads as the one taken); 0 otherwise,
-  // and HttpPort() is 0 when no web folder is served.
+  // and GamePort() and HttpPort() are 0 when no status peer or web folder is served.
   uint16_t UpdatePort() const;
   uint16_t GamePort() const;
   uint16_t HttpPort() const;

@@ -39,7 +39,8 @@ struct ServerOptions {
   std::string bindAddress = "127.0.0.1";
   // Port 0 takes a free port; the server reports the one it got.
   uint16_t updatePort = protocol::kDefaultUpdatePort;
-  uint16_t gamePort = protocol::kDefaultGamePort;
+  // The game-server status peer's port; none serves no status peer.
+  std::optional<uint16_t> gamePort = protocol::kDefaultGamePort;
   // The web folder's port; none serves no web folder.
   std::optional<uint16_t> httpPort = 8080;
   // The addresses of balancers in front of the update server that pass each connection on with

@@ -5,11 +5,13 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/FileHandle.h"
@@ -24,7 +26,19 @@ struct ServeArguments {
   std::string newsHtmlFile;
   int64_t timeoutMs = protocol::kTimeoutMs;
   int64_t drainSeconds = 60;
+  std::string gamePort = std::to_string(protocol::kDefaultGamePort);
 };
+
+// "off", or a port number (0 for any free port).
+std::optional<uint16_t> ParseGamePort(const std::string& text) {
+  if (text == "off") return std::nullopt;
+  uint16_t port = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    throw CLI::ValidationError("--game-port", "'" + text + "' is neither a port nor off");
+  }
+  return port;
+}
 
 // SIGINT and SIGTERM, blocked in every thread (the server's threads inherit the mask) so that
 // sigwait receives them.
@@ -60,6 +74,7 @@ void Drain(server::ReferenceServer& server, const sigset_t& signals,
 void Serve(ServeArguments arguments) {
   server::ServerOptions& options = arguments.options;
   if (arguments.httpPort != 0) options.httpPort = arguments.httpPort;
+  options.gamePort = ParseGamePort(arguments.gamePort);
   if (!arguments.newsHtmlFile.empty()) {
     const auto html = ReadWholeFile(arguments.newsHtmlFile);
     options.game.newsHtml.assign(html.begin(), html.end());
@@ -70,8 +85,10 @@ void Serve(ServeArguments arguments) {
   server::ReferenceServer server(options);
   server.Start();
   const std::string host = options.bindAddress;
-  std::cout << "update server on " << host << ":" << server.UpdatePort() << "\n"
-            << "game server on " << host << ":" << server.GamePort() << "\n";
+  std::cout << "update server on " << host << ":" << server.UpdatePort() << "\n";
+  if (server.GamePort() != 0) {
+    std::cout << "game server on " << host << ":" << server.GamePort() << "\n";
+  }
   if (server.HttpPort() != 0) {
     std::cout << "web folder on http://" << host << ":" << server.HttpPort() << "/updates/\n";
   }
@@ -104,7 +121,9 @@ void AddServeCommand(CLI::App& app) {
       ->capture_default_str();
   serve->add_option("--update-port", options.updatePort, "Update server port (0: any free)")
       ->capture_default_str();
-  serve->add_option("--game-port", options.gamePort, "Game server status port (0: any free)")
+  serve
+      ->add_option("--game-port", arguments->gamePort,
+                   "Game server status port (0: any free; off: no status peer)")
       ->capture_default_str();
   serve->add_option("--http-port", arguments->httpPort, "Web folder port (0: no web folder)")
       ->capture_default_str();

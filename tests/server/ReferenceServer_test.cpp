@@ -534,9 +534,9 @@ TEST_F(ReferenceServerTest, StopClosesConnectionsAndListeners) {
 
 TEST_F(ReferenceServerTest, StartFailsOnAPortInUse) {
   const uint16_t taken = Start().UpdatePort();
-  for (const auto option : {&ServerOptions::updatePort, &ServerOptions::gamePort}) {
+  for (const bool update : {true, false}) {
     ServerOptions options = Options();
-    options.*option = taken;
+    (update ? options.updatePort : *options.gamePort) = taken;
     ReferenceServer second(options);
     try {
       second.Start();

@@ -138,6 +138,25 @@ TEST(ServeCommandTest, LogLinesCarryTheirTimeOutsideTheJournal) {
   }
 }
 
+// --game-port 0 takes any free port; off serves no status peer.
+TEST(ServeCommandTest, TheStatusPeerCanBeTurnedOff) {
+  TempDir work;
+  ChildProcess serve({VRHTOOL_EXE, "serve", work.path().string(), "--update-port", "0",
+                      "--game-port", "off", "--http-port", "0"});
+  std::vector<std::string> lines;
+  std::string line;
+  while (serve.readLine(line) && !line.starts_with("serving")) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("update server on")) << lines[0];
+  serve.signal(SIGTERM);
+  EXPECT_EQ(serve.wait(), 0);
+  const auto wrong = test::RunShell(test::ShellQuote(VRHTOOL_EXE) + " serve " +
+                                    test::ShellQuote(work.path().string()) + " --game-port of");
+  EXPECT_NE(wrong.status, 0);
+  EXPECT_NE(wrong.output.find("'of' is neither a port nor off"), std::string::npos)
+      << wrong.output;
+}
+
 TEST(ServeCommandTest, APortInUseFailsWithAMessage) {
   TempDir work;
   ChildProcess first({VRHTOOL_EXE, "serve", work.path().string(), "--update-port", "0",
