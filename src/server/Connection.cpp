@@ -52,7 +52,9 @@ Connection::Connection(asio::ip::tcp::socket socket, std::string_view service,
   m_client = error ? m_clientAddress : m_clientAddress + ":" + std::to_string(endpoint.port());
 }
 
-void Connection::Start(ConnectionLimiter& limiter, const std::set<std::string>& balancers) {
+void Connection::Start(ConnectionLimiter& limiter, Counting counting,
+                       const std::set<std::string>& balancers) {
+  m_counting = counting;
   m_requestDeadline = std::chrono::steady_clock::now() + m_limits.timeout;
   if (balancers.contains(m_clientAddress)) return ReadProxyHeader(limiter);
   Admit(limiter);
@@ -66,6 +68,7 @@ void Connection::ReadProxyHeader(ConnectionLimiter& limiter) {
       case ProxyHeader::State::kIncomplete:
         return ReadInto(header.wanted, [this, &limiter] { ReadProxyHeader(limiter); });
       case ProxyHeader::State::kInvalid:
+        m_refusal = ServerMetrics::Refusal::kProxyHeader;
         return Finish("refused: " + header.error + " from the balancer, closed");
       case ProxyHeader::State::kComplete:
         break;
@@ -82,7 +85,11 @@ void Connection::ReadProxyHeader(ConnectionLimiter& limiter) {
 void Connection::Admit(ConnectionLimiter& limiter) {
   Run([&] {
     ConnectionLimiter::Admission admission = limiter.Admit(m_clientAddress, Eviction());
-    if (!admission.slot) return OnRefused(admission.refusal);
+    if (!admission.slot) {
+      m_refusal = admission.refusedPerAddress ? ServerMetrics::Refusal::kCapPerAddress
+                                              : ServerMetrics::Refusal::kCapInAll;
+      return OnRefused(admission.refusal);
+    }
     m_slot = std::move(admission.slot);
     OnStart();
   });
@@ -157,6 +164,7 @@ void Connection::Answer(std::vector<uint8_t> head, std::string result) {
                     [this, self = shared_from_this()](const std::error_code& error, size_t) {
                       Run([&] {
                         if (error) return Fail(error);
+                        m_sent += m_head.size();
                         if (m_file) return SendFileBytes();
                         Finish(m_result);
                       });
@@ -226,6 +234,11 @@ void Connection::Fail(const std::error_code& error) {
 void Connection::Finish(std::string_view result) {
   if (m_finished) return;
   m_finished = true;
+  if (m_counting.metrics && m_refusal) {
+    m_counting.metrics->Refused(m_counting.service, *m_refusal);
+  } else if (m_counting.metrics) {
+    m_counting.metrics->Served(m_counting.service, m_sent + m_fileSent);
+  }
   // The place is given back before the close can be seen in the log or by the client, not when
   // the last pending handler lets go of this object: a client that comes back at once finds it.
   m_slot = {};

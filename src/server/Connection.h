@@ -19,6 +19,7 @@
 #include "core/FileHandle.h"
 #include "server/ConnectionLimiter.h"
 #include "server/RequestLog.h"
+#include "server/ServerMetrics.h"
 #include "server/ServerOptions.h"
 
 namespace vrh::server {
@@ -43,7 +44,13 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // must start with a PROXY protocol header (ProxyHeader), read first within the request
   // time-out; the client it names is then the connection's client, for the caps, the log and
   // the service, and a connection without one is refused.
-  void Start(ConnectionLimiter& limiter, const std::set<std::string>& balancers = {});
+  // What the connection counts in: the server's metrics, under its service.
+  struct Counting {
+    ServerMetrics* metrics = nullptr;
+    ServerMetrics::Service service = ServerMetrics::Service::kUpdate;
+  };
+  void Start(ConnectionLimiter& limiter, Counting counting,
+             const std::set<std::string>& balancers = {});
 
  protected:
   using Next = std::function<void()>;
@@ -122,6 +129,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::vector<uint8_t> m_head;
   std::optional<OpenedFile> m_file;
   uint64_t m_fileSent = 0;
+  uint64_t m_sent = 0;
+  Counting m_counting;
+  std::optional<ServerMetrics::Refusal> m_refusal;
   std::string m_result;
   bool m_finished = false;
 };

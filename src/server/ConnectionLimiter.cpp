@@ -27,7 +27,10 @@ void ConnectionLimiter::Slot::Release() {
 ConnectionLimiter::Admission ConnectionLimiter::Admit(const std::string& address, Evict evict) {
   const std::lock_guard lock(m_mutex);
   Admission admission;
-  if (!MakeRoom(address, admission.refusal)) return admission;
+  if (!MakeRoom(address, admission.refusal)) {
+    admission.refusedPerAddress = admission.refusal.find("per address") != std::string::npos;
+    return admission;
+  }
   const uint64_t id = m_nextId++;
   m_entries.emplace(id, Entry{address, std::move(evict)});
   m_idle.insert(id);

@@ -53,6 +53,7 @@ class ConnectionLimiter {
   struct Admission {
     Slot slot;
     std::string refusal;
+    bool refusedPerAddress = false;  // else by the cap in all
   };
 
   ConnectionLimiter(int maxTotal, int maxPerAddress)

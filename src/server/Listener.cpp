@@ -49,15 +49,14 @@ void Listener::Close() {
 
 void Listener::AcceptNext() {
   if (!m_acceptor.is_open()) return;
-  m_acceptor.async_accept(
-      asio::make_strand(m_io),
-      asio::bind_executor(m_strand, [this](const std::error_code& error,
-                                           asio::ip::tcp::socket socket) {
-        if (error == asio::error::operation_aborted) return;
-        if (error) return AcceptLater();
-        Dispatch(std::move(socket));
-        AcceptNext();
-      }));
+  m_acceptor.async_accept(asio::make_strand(m_io),
+                          asio::bind_executor(m_strand, [this](const std::error_code& error,
+                                                               asio::ip::tcp::socket socket) {
+                            if (error == asio::error::operation_aborted) return;
+                            if (error) return AcceptLater();
+                            Dispatch(std::move(socket));
+                            AcceptNext();
+                          }));
 }
 
 void Listener::Dispatch(asio::ip::tcp::socket socket) {

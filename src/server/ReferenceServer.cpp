@@ -16,6 +16,8 @@
 #include "server/ConnectionLimiter.h"
 #include "server/GameStatusSession.h"
 #include "server/Listener.h"
+#include "server/MetricsSession.h"
+#include "server/ServerMetrics.h"
 #include "server/UpdateSession.h"
 #include "server/WebSession.h"
 
@@ -87,14 +89,22 @@ class ReferenceServer::Runtime {
         m_log(log),
         m_balancers(Balancers(options.proxyProtocolFrom)),
         m_update(m_io, Endpoint(options.bindAddress, options.updatePort),
-                 Sessions<UpdateSession>(repository, m_updateLimiter, m_balancers)) {
+                 Sessions<UpdateSession>(repository, m_updateLimiter,
+                                         ServerMetrics::Service::kUpdate, m_balancers)) {
     if (options.gamePort) {
-      m_game = std::make_unique<Listener>(m_io, Endpoint(options.bindAddress, *options.gamePort),
-                                          Sessions<GameStatusSession>(options.game, m_gameLimiter));
+      m_game = std::make_unique<Listener>(
+          m_io, Endpoint(options.bindAddress, *options.gamePort),
+          Sessions<GameStatusSession>(options.game, m_gameLimiter, ServerMetrics::Service::kGame));
     }
     if (options.httpPort) {
-      m_web = std::make_unique<Listener>(m_io, Endpoint(options.bindAddress, *options.httpPort),
-                                         Sessions<WebSession>(repository, m_webLimiter));
+      m_web = std::make_unique<Listener>(
+          m_io, Endpoint(options.bindAddress, *options.httpPort),
+          Sessions<WebSession>(repository, m_webLimiter, ServerMetrics::Service::kWeb));
+    }
+    if (options.metricsPort) {
+      m_metricsListener = std::make_unique<Listener>(
+          m_io, Endpoint("127.0.0.1", *options.metricsPort),
+          Sessions<MetricsSession>(m_metricsText, m_metricsLimiter, std::nullopt));
     }
     for (int i = 0; i < std::max(1, options.threads); ++i) {
       m_threads.emplace_back([this] { Run(); });
@@ -119,16 +129,25 @@ class ReferenceServer::Runtime {
   uint16_t UpdatePort() const { return m_update.Port(); }
   uint16_t GamePort() const { return m_game ? m_game->Port() : 0; }
   uint16_t HttpPort() const { return m_web ? m_web->Port() : 0; }
+  uint16_t MetricsPort() const { return m_metricsListener ? m_metricsListener->Port() : 0; }
 
  private:
   // Starts a Session for each accepted socket, under the service's own caps.
+  // A service counted in the metrics under counted; the metrics port's own are not.
   template <typename Session, typename Source>
   Listener::Serve Sessions(const Source& source, ConnectionLimiter& limiter,
+                           std::optional<ServerMetrics::Service> counted,
                            const std::set<std::string>& balancers = NoBalancers()) {
-    return [this, &source, &limiter, &balancers](asio::ip::tcp::socket socket) {
+    return [this, &source, &limiter, counted, &balancers](asio::ip::tcp::socket socket) {
+      const Connection::Counting counting =
+          counted ? Connection::Counting{&m_metrics, *counted} : Connection::Counting{};
       std::make_shared<Session>(std::move(socket), source, m_limits, m_log)
-          ->Start(limiter, balancers);
+          ->Start(limiter, counting, balancers);
     };
+  }
+
+  std::string MetricsText() const {
+    return m_metrics.Text({m_updateLimiter.Count(), m_gameLimiter.Count(), m_webLimiter.Count()});
   }
 
   // Runs the event loop until it stops; whatever escapes a handler is logged, and the loop
@@ -149,12 +168,16 @@ class ReferenceServer::Runtime {
   ConnectionLimiter m_updateLimiter;
   ConnectionLimiter m_gameLimiter;
   ConnectionLimiter m_webLimiter;
+  ConnectionLimiter m_metricsLimiter{16, 16};
+  ServerMetrics m_metrics;
+  const MetricsSession::Source m_metricsText = [this] { return MetricsText(); };
   RequestLog& m_log;
   const std::set<std::string> m_balancers;
   asio::io_context m_io;
   Listener m_update;
   std::unique_ptr<Listener> m_game;
   std::unique_ptr<Listener> m_web;
+  std::unique_ptr<Listener> m_metricsListener;
   std::vector<std::thread> m_threads;
 };
 
@@ -188,6 +211,10 @@ uint16_t ReferenceServer::UpdatePort() const {
 
 uint16_t ReferenceServer::GamePort() const {
   return m_runtime ? m_runtime->GamePort() : 0;
+}
+
+uint16_t ReferenceServer::MetricsPort() const {
+  return m_runtime ? m_runtime->MetricsPort() : 0;
 }
 
 uint16_t ReferenceServer::HttpPort() const {

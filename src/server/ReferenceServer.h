@@ -46,6 +46,7 @@ class ReferenceServer {
   uint16_t UpdatePort() const;
   uint16_t GamePort() const;
   uint16_t HttpPort() const;
+  uint16_t MetricsPort() const;
 
  private:
   class Runtime;

@@ -47,6 +47,9 @@ struct ServerOptions {
   // a PROXY protocol header (versions 1 and 2) naming the player: a connection from one of them
   // must start with it, and is then served as the player's. None: no header is read.
   std::vector<std::string> proxyProtocolFrom;
+  // The port on 127.0.0.1 that answers the server's counters (ServerMetrics) to any HTTP
+  // request; none serves them nowhere.
+  std::optional<uint16_t> metricsPort;
   // What the game-server status peer answers to every ping.
   GameStatus game;
   ServerLimits limits;

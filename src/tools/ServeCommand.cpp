@@ -92,6 +92,9 @@ void Serve(ServeArguments arguments) {
   if (server.HttpPort() != 0) {
     std::cout << "web folder on http://" << host << ":" << server.HttpPort() << "/updates/\n";
   }
+  if (server.MetricsPort() != 0) {
+    std::cout << "metrics on http://127.0.0.1:" << server.MetricsPort() << "/metrics\n";
+  }
   std::cout << "serving " << options.repoDir.string() << "; stop with Ctrl-C" << std::endl;
 
   int received = 0;
@@ -147,6 +150,10 @@ void AddServeCommand(CLI::App& app) {
                    "it passes on: connections from it must start with one and are served as the "
                    "player's it names; may be given more than once")
       ->delimiter(',');
+  serve->add_option("--metrics-port", options.metricsPort,
+                    "Answer the counters of requests, bytes sent, refusals by cause and open "
+                    "connections in the Prometheus text format on this port of 127.0.0.1 (0: any "
+                    "free; not given: nowhere)");
   serve
       ->add_option("--drain-seconds", arguments->drainSeconds,
                    "On SIGTERM or Ctrl-C, accept no more connections and give those open this "

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -153,8 +154,43 @@ TEST(ServeCommandTest, TheStatusPeerCanBeTurnedOff) {
   const auto wrong = test::RunShell(test::ShellQuote(VRHTOOL_EXE) + " serve " +
                                     test::ShellQuote(work.path().string()) + " --game-port of");
   EXPECT_NE(wrong.status, 0);
-  EXPECT_NE(wrong.output.find("'of' is neither a port nor off"), std::string::npos)
-      << wrong.output;
+  EXPECT_NE(wrong.output.find("'of' is neither a port nor off"), std::string::npos) << wrong.output;
+}
+
+// The counters on the metrics port: what was answered and sent, and what was refused, by cause.
+TEST(ServeCommandTest, TheMetricsPortCountsRequestsBytesAndRefusals) {
+  TempDir work;
+  ChildProcess serve({VRHTOOL_EXE, "serve", work.path().string(), "--update-port", "0",
+                      "--game-port", "off", "--http-port", "0", "--metrics-port", "0",
+                      "--proxy-protocol-from", "127.0.0.1"});
+  std::vector<std::string> lines;
+  std::string line;
+  while (serve.readLine(line) && !line.starts_with("serving")) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  const uint16_t update = PrintedPort(lines[0]);
+  ASSERT_TRUE(lines[1].starts_with("metrics on http://127.0.0.1:")) << lines[1];
+  test::TestClient player(update, "127.0.0.2");
+  player.send(std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(player.readToEnd().bytes.size(), 18u);  // the ping's answer: "127.0.0.2"
+  EXPECT_TRUE(test::Exchange(update, std::vector<uint8_t>(8, 0)).bytes.empty());
+
+  const std::string request = "GET /metrics HTTP/1.1\r\nHost: localhost\r\n\r\n";
+  const auto reply =
+      test::Exchange(PrintedPort(lines[1]),
+                     std::span(reinterpret_cast<const uint8_t*>(request.data()), request.size()));
+  const std::string text(reply.bytes.begin(), reply.bytes.end());
+  EXPECT_TRUE(text.starts_with("HTTP/1.1 200 OK\r\n")) << text;
+  for (const char* sample :
+       {"\nvrh_requests_total{service=\"update\"} 1\n",
+        "\nvrh_sent_bytes_total{service=\"update\"} 18\n",
+        "\nvrh_refused_total{service=\"update\",cause=\"proxy_protocol\"} 1\n",
+        "\nvrh_refused_total{service=\"update\",cause=\"cap_per_address\"} 0\n",
+        "\nvrh_open_connections{service=\"update\"} 0\n",
+        "\n# TYPE vrh_open_connections gauge\n"}) {
+    EXPECT_NE(text.find(sample), std::string::npos) << sample << text;
+  }
+  serve.signal(SIGTERM);
+  EXPECT_EQ(serve.wait(), 0);
 }
 
 TEST(ServeCommandTest, APortInUseFailsWithAMessage) {
