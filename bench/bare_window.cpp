@@ -6,13 +6,13 @@
 
 #include <cstdlib>
 
-#include "ui/FirstFrameExit.h"
+#include "ui/AfterFirstFrame.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QWidget window(nullptr, Qt::FramelessWindowHint);
   window.setFixedSize(600, 450);
-  new vrh::ui::FirstFrameExit(window, [] { std::_Exit(EXIT_SUCCESS); });
+  new vrh::ui::AfterFirstFrame(window, [] { std::_Exit(EXIT_SUCCESS); });
   window.show();
   return application.exec();
 }

@@ -38,11 +38,10 @@ class LauncherWindows final : public ReusedWindows {
   }
   TfrmSendErrorReport& SendErrorReport() override {
     if (!m_sendErrorReport) {
-      m_sendErrorReport.emplace(
-          m_paths, m_deployment.reportMailbox,
-          TfrmSendErrorReport::Seams{m_seams.opener, m_seams.boxes,
-                                     [this] { m_main.PlayClickSound(); }},
-          &m_main);
+      m_sendErrorReport.emplace(m_paths, m_deployment.reportMailbox,
+                                TfrmSendErrorReport::Seams{m_seams.opener, m_seams.boxes,
+                                                           [this] { m_main.PlayClickSound(); }},
+                                &m_main);
     }
     return *m_sendErrorReport;
   }

@@ -40,7 +40,9 @@ void SkinImage::paintEvent(QPaintEvent*) {
   }
 }
 
-void SkinImage::mouseMoveEvent(QMouseEvent*) { emit MouseMoved(this); }
+void SkinImage::mouseMoveEvent(QMouseEvent*) {
+  emit MouseMoved(this);
+}
 
 void SkinImage::mousePressEvent(QMouseEvent* event) {
   m_pressed = event->button() == Qt::LeftButton;
@@ -53,8 +55,12 @@ void SkinImage::mouseReleaseEvent(QMouseEvent* event) {
   if (click) emit Clicked(this);
 }
 
-void SkinImage::enterEvent(QEnterEvent*) { emit Entered(this); }
+void SkinImage::enterEvent(QEnterEvent*) {
+  emit Entered(this);
+}
 
-void SkinImage::leaveEvent(QEvent*) { emit Left(this); }
+void SkinImage::leaveEvent(QEvent*) {
+  emit Left(this);
+}
 
 }  // namespace vrh::ui

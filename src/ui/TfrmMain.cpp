@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 
 #include <memory>
@@ -15,7 +16,9 @@
 #include "app/UpdateSequence.h"
 #include "core/FileNames.h"
 #include "core/ProgramPaths.h"
+#include "ui/AfterFirstFrame.h"
 #include "ui/PageWindows.h"
+#include "ui/PngLoader.h"
 #include "ui/TfrmProblems.h"
 #include "ui/TfrmProblemsWithUpdater.h"
 #include "ui/TfrmSendErrorReport.h"
@@ -44,9 +47,11 @@ TfrmMain::TfrmMain(const std::filesystem::path& programDir, Seams seams)
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     move(screen->availableGeometry().center() - rect().center());
   }
-  const std::filesystem::path skinDir = ProgramPaths(programDir).Resolve("skin");
-  setWindowIcon(
-      QIcon(QString::fromStdString(ResolveNoCase(skinDir, layout::kIconFile).string())));
+  // The icon is not part of the frame: it is read once the frame is shown.
+  new AfterFirstFrame(*this, [this, icon = ResolveNoCase(ProgramPaths(programDir).Resolve("skin"),
+                                                         layout::kIconFile)] {
+    setWindowIcon(QIcon(QPixmap::fromImage(PngLoader::Load(icon))));
+  });
   ConnectButtons();
 
   m_timer.setSingleShot(true);
@@ -127,9 +132,9 @@ void TfrmMain::Render(const SkinHover& hover) {
   if (hover.panel == StatusPanel::kShow) {
     m_skin.status->show();
   } else if (hover.panel == StatusPanel::kHide) {
-    for (QWidget* part : {static_cast<QWidget*>(m_skin.currentUpdate),
-                          static_cast<QWidget*>(m_skin.of), static_cast<QWidget*>(m_skin.numUpdates),
-                          static_cast<QWidget*>(m_skin.status)}) {
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_skin.currentUpdate), static_cast<QWidget*>(m_skin.of),
+          static_cast<QWidget*>(m_skin.numUpdates), static_cast<QWidget*>(m_skin.status)}) {
       part->hide();
     }
     for (QLabel* help : m_skin.help) help->hide();
@@ -221,8 +226,8 @@ void TfrmMain::ShowErrorReport(const OfferedReport& report) {
 void TfrmMain::SetPlayGameEnabled(bool enabled) {
   m_skin.buttons[IndexOf(LauncherButton::kPlayGame)]->setEnabled(enabled);
   if (enabled || m_launcher == nullptr) return;
-  if (const std::optional<SkinHover> hover = ButtonDisabled(
-          LauncherButton::kPlayGame, m_highlighted, m_launcher->Display().IsUp())) {
+  if (const std::optional<SkinHover> hover =
+          ButtonDisabled(LauncherButton::kPlayGame, m_highlighted, m_launcher->Display().IsUp())) {
     Render(*hover);
   }
 }
@@ -249,7 +254,8 @@ void TfrmMain::RunEventLoop(Launcher& launcher) {
   Attach(launcher);
   QEventLoop loop;
   connect(this, &TfrmMain::Closed, &loop, &QEventLoop::quit);
-  m_tmrPingGameServerOnline.start();
+  // The game server is asked right after the window's first frame, which needs no answer.
+  new AfterFirstFrame(*this, [this] { m_tmrPingGameServerOnline.start(); });
   m_tmrGameServerOffline.start();
   m_tmrGaverServerOfflineTooLong.start();
   show();

@@ -18,7 +18,7 @@
 #include "platform/Process.h"
 #include "platform/TerminationRequest.h"
 #include "ui/DesktopOpener.h"
-#include "ui/FirstFrameExit.h"
+#include "ui/AfterFirstFrame.h"
 #include "ui/LauncherWindows.h"
 #include "ui/ModalBoxes.h"
 
@@ -38,7 +38,7 @@ int Run(const std::filesystem::path& programDir) {
   SystemModalBoxes boxes;
   LauncherWindows windows(programDir, {clock, opener, boxes, ExitNow}, state.deployment);
   TfrmMain& main = windows.Main();
-  if (ExitAfterFirstFrameRequested()) new FirstFrameExit(main, [] { ExitNow(EXIT_SUCCESS); });
+  if (ExitAfterFirstFrameRequested()) new AfterFirstFrame(main, [] { ExitNow(EXIT_SUCCESS); });
 
   // Asked to end (a session's logout, Ctrl-C on a terminal): close the window as its close box
   // does, which also stops what the launcher is busy with.

@@ -1,10 +1,12 @@
 #include "ui/TfrmMain.h"
 
+#include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 
 #include <atomic>
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -113,6 +115,19 @@ namespace vrh::ui {
 namespace {
 
 // The window attached to a launcher started on its program directory.
+using FirstFrameTest = test::WindowFixture;
+
+// The icon is not part of the window's first frame: it is read once that frame is shown.
+TEST_F(FirstFrameTest, TheWindowIconIsReadOnceTheFirstFrameIsShown) {
+  std::filesystem::create_directories(dir / "skin");
+  std::filesystem::copy_file(std::filesystem::path(VRH_ASSETS_DIR) / "skin" / "icon.png",
+                             dir / "skin" / "icon.png");
+  EXPECT_TRUE(window.windowIcon().isNull());
+  window.show();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !window.windowIcon().isNull(); }, 10000));
+  EXPECT_EQ(window.windowIcon().availableSizes(), QList<QSize>{QSize(256, 256)});
+}
+
 using WorkerWaitTest = test::WindowFixture;
 
 // The wait between two redraws of a download: it handles the window's events and ends when the

@@ -1,4 +1,4 @@
-#include "ui/FirstFrameExit.h"
+#include "ui/AfterFirstFrame.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -9,15 +9,15 @@ bool ExitAfterFirstFrameRequested() {
   return qEnvironmentVariable(kExitAfterFirstFrameVariable) == QStringLiteral("1");
 }
 
-FirstFrameExit::FirstFrameExit(QWidget& window, std::function<void()> exit)
-    : QObject(&window), m_exit(std::move(exit)) {
+AfterFirstFrame::AfterFirstFrame(QWidget& window, std::function<void()> call)
+    : QObject(&window), m_call(std::move(call)) {
   window.installEventFilter(this);
 }
 
-bool FirstFrameExit::eventFilter(QObject* watched, QEvent* event) {
+bool AfterFirstFrame::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Paint && !m_painted) {
     m_painted = true;
-    QTimer::singleShot(0, this, [this] { m_exit(); });
+    QTimer::singleShot(0, this, [this] { m_call(); });
   }
   return QObject::eventFilter(watched, event);
 }

@@ -1,4 +1,4 @@
-#include "ui/FirstFrameExit.h"
+#include "ui/AfterFirstFrame.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -13,11 +13,11 @@
 namespace vrh::ui {
 namespace {
 
-TEST(FirstFrameExitTest, EndsOnceAfterTheFirstPaintAndNotBeforeTheWindowIsShown) {
+TEST(AfterFirstFrameTest, CallsOnceAfterTheFirstPaintAndNotBeforeTheWindowIsShown) {
   QWidget window(nullptr, Qt::FramelessWindowHint);
   window.setFixedSize(600, 450);
   int exits = 0;
-  new FirstFrameExit(window, [&exits] { ++exits; });
+  new AfterFirstFrame(window, [&exits] { ++exits; });
 
   QCoreApplication::processEvents();
   EXPECT_EQ(exits, 0);
@@ -32,7 +32,7 @@ TEST(FirstFrameExitTest, EndsOnceAfterTheFirstPaintAndNotBeforeTheWindowIsShown)
   EXPECT_EQ(exits, 1);
 }
 
-TEST(FirstFrameExitTest, OnlyTheValueOneAsksForIt) {
+TEST(AfterFirstFrameTest, OnlyTheValueOneAsksForTheEnd) {
   const std::pair<std::optional<std::string>, bool> cases[] = {
       {std::nullopt, false}, {"1", true}, {"", false}, {"0", false}, {"yes", false}, {"11", false},
   };
