@@ -13,6 +13,20 @@ target_link_options(windows_test_program PRIVATE -municode)
 add_executable(stand_in_java support/win32/StandInJava.cpp)
 target_link_options(stand_in_java PRIVATE -municode)
 
+# The launcher's stand-ins for the self-update under Wine (scripts/test-windows): the installed
+# one and a newer one, the same program with an older and a newer version resource.
+foreach(age old new)
+  if(age STREQUAL "old")
+    set(stand_in_version 0.0.0.1)
+  else()
+    set(stand_in_version 0.0.0.2)
+  endif()
+  vrh_version_note(stand_in_launcher_${age}_version ${stand_in_version})
+  add_executable(stand_in_launcher_${age} support/win32/StandInLauncher.cpp)
+  target_link_libraries(stand_in_launcher_${age} PRIVATE stand_in_launcher_${age}_version)
+  target_link_options(stand_in_launcher_${age} PRIVATE -municode)
+endforeach()
+
 add_executable(core_tests
   core/BlockSignature_test.cpp
   core/CDirectory_test.cpp
@@ -35,6 +49,7 @@ add_test(NAME core_tests COMMAND core_tests)
 
 add_executable(platform_tests
   platform/CommandLine_test.cpp
+  platform/win32/DirectoryLock_test.cpp
   platform/win32/ExecuteCommandLine_test.cpp
   platform/win32/FileVersion_test.cpp
   platform/win32/MachineInfo_test.cpp
