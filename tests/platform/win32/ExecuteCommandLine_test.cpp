@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stop_token>
 #include <string>
 #include <vector>
 
 #include "platform/RecordingSink.h"
+#include "support/TempDir.h"
 #include "support/win32/WindowsChild.h"
 
 namespace vrh {
@@ -55,6 +57,34 @@ TEST(ExecuteCommandLine, AStoppedCommandIsKilled) {
                                   output, sink, wait));
   EXPECT_TRUE(output.empty());
   EXPECT_TRUE(sink.messages.empty());
+}
+
+// The Java probe's time limit: a runtime found through the program search that never answers
+// is killed once the limit passes, with the program it started (both in the command's job), and
+// what it wrote by then is kept.
+TEST(ExecuteCommandLine, ACommandPastItsTimeLimitIsKilledWithWhatItStarted) {
+  test::NamedEvent never(L"vrh-test-never-answers");
+  const test::TempDir java;
+  std::filesystem::copy_file(VRH_TEST_PROGRAM, java / "java.exe");
+  std::wstring path(32767, L'\0');
+  path.resize(GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
+  SetEnvironmentVariableW(L"PATH", (java.path().wstring() + L";" + path).c_str());
+  RecordingSink sink;
+  std::vector<std::string> output;
+  const bool answered = ExecuteCommandLine(
+      "java -version", output, sink, CommandWait{std::chrono::milliseconds(300), nullptr});
+  SetEnvironmentVariableW(L"PATH", path.c_str());
+  EXPECT_FALSE(answered);
+  EXPECT_TRUE(sink.messages.empty());
+  ASSERT_EQ(output.size(), 1u);
+  const HANDLE started =
+      OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(output.front())));
+  if (started != nullptr) {
+    EXPECT_EQ(WaitForSingleObject(started, test::kGuardMs), WAIT_OBJECT_0)
+        << "the program the command started outlived it";
+    CloseHandle(started);
+  }
+  never.Set();
 }
 
 }  // namespace

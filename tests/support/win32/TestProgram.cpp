@@ -6,6 +6,9 @@
 //   window TITLE CLASS EVENT
 //                          shows a top-level window of that title and class, sets "EVENT-ready"
 //                          and ends once EVENT is set
+//   -version               never answers, as a hung Java runtime: starts "wait" on the event
+//                          vrh-test-never-answers as a program of its own, writes that
+//                          program's process id to standard output and waits for the event too
 //   (no argument)          reports as "report" does to the pipe named by VRH_TEST_PIPE, as a
 //                          launcher started without arguments; exit status 1 without it
 #include <windows.h>
@@ -71,6 +74,25 @@ int Window(const wchar_t* title, const wchar_t* className, const wchar_t* event)
   return 0;
 }
 
+int NeverAnswer() {
+  constexpr const wchar_t* kEvent = L"vrh-test-never-answers";
+  std::wstring self(MAX_PATH, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), MAX_PATH));
+  std::wstring line = L"\"" + self + L"\" wait " + kEvent;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return 2;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  std::printf("%lu\n", process.dwProcessId);
+  std::fflush(stdout);
+  return Wait(kEvent);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -81,6 +103,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   const std::wstring mode = argv[1];
   if (mode == L"print") return Print();
+  if (mode == L"-version") return NeverAnswer();
   if (mode == L"wait" && argc == 3) return Wait(argv[2]);
   if (mode == L"report" && argc == 3) return Report(argv[2]);
   if (mode == L"window" && argc == 5) return Window(argv[2], argv[3], argv[4]);
