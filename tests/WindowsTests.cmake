@@ -12,6 +12,7 @@ target_link_options(windows_test_program PRIVATE -municode)
 # The Java runtime's stand-in for the game launch under Wine (scripts/test-windows).
 add_executable(stand_in_java support/win32/StandInJava.cpp)
 target_link_options(stand_in_java PRIVATE -municode)
+target_include_directories(stand_in_java PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 
 # The launcher's stand-ins for the self-update under Wine (scripts/test-windows): the installed
 # one and a newer one, the same program with an older and a newer version resource.
@@ -25,6 +26,7 @@ foreach(age old new)
   add_executable(stand_in_launcher_${age} support/win32/StandInLauncher.cpp)
   target_link_libraries(stand_in_launcher_${age} PRIVATE stand_in_launcher_${age}_version)
   target_link_options(stand_in_launcher_${age} PRIVATE -municode)
+  target_include_directories(stand_in_launcher_${age} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 endforeach()
 
 add_executable(core_tests
