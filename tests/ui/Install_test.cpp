@@ -85,7 +85,8 @@ TEST(InstallTest, GivesAPlayersProgramDirectoryWhoseLauncherFindsItsPicturesAndL
   std::set<std::string> expected = {
       "vrh.exe",         "UpdateVrhPatch.exe", "deployment.ini",
       "vrh.desktop",     "tools/vrhtool",      "sounds/stoneclick.wav",
-      "libvrh_pages.so", "libvrh_sound.so",    "libvrh_curl.so"};
+      "libvrh_pages.so", "libvrh_sound.so",    "libvrh_curl.so",
+      "install.sh",      "README.txt"};
   for (const std::string& picture : FilesBelow(fs::path(VRH_ASSETS_DIR) / "skin")) {
     expected.insert("skin/" + picture);
   }
@@ -124,6 +125,30 @@ TEST(InstallTest, GivesAPlayersProgramDirectoryWhoseLauncherFindsItsPicturesAndL
     EXPECT_EQ(needed.status, 0) << needed.output;
     EXPECT_EQ(needed.output.find("not found"), std::string::npos) << needed.output;
   }
+}
+
+// The set-up script writes the player's menu entry for wherever the directory lies, its name
+// quoted as a desktop entry quotes it.
+TEST(InstallTest, TheSetUpScriptPutsTheLauncherInThePlayersMenu) {
+  test::TempDir home;
+  const fs::path dir = home / "Games" / "Var \"holt\" $1";
+  const test::ProcessResult install = test::RunShell(
+      test::ShellQuote(VRH_CMAKE_COMMAND) + " --install " + test::ShellQuote(VRH_BUILD_DIR) +
+      " --prefix " + test::ShellQuote(dir.string()));
+  ASSERT_EQ(install.status, 0) << install.output;
+
+  const test::ProcessResult setUp =
+      test::RunShell("XDG_DATA_HOME=" + test::ShellQuote((home / "data").string()) + " " +
+                     test::ShellQuote((dir / "install.sh").string()) + " --no-packages");
+  ASSERT_EQ(setUp.status, 0) << setUp.output;
+  const std::string games = (home / "Games").string();
+  EXPECT_EQ(test::ReadFile(home / "data/applications/vrh.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Varnholt\n"
+            "Comment=Brings the game up to date and starts it\n"
+            "Exec=\"" + games + "/Var \\\"holt\\\" \\$1/vrh.exe\"\n"
+            "Path=" + dir.string() + "\n"
+            "Icon=" + dir.string() + "/skin/icon.png\n"
+            "Terminal=false\nCategories=Game;StrategyGame;\n");
 }
 
 }  // namespace
