@@ -84,3 +84,26 @@ target_include_directories(http_get_cases_tests PRIVATE ${PROJECT_SOURCE_DIR}/te
 add_test(NAME http_get_cases
          COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/net/http_cases_server.py
                  ${VRH_WINE} $<TARGET_FILE:http_get_cases_tests>)
+
+# app's tests with the fake view that need nothing of Linux: the sequences and the window's
+# handlers, on the Windows halves of platform and files.
+add_executable(app_tests
+  app/ButtonRouting_test.cpp
+  app/DownloadDisplay_test.cpp
+  app/ErrorReport_test.cpp
+  app/Launcher_test.cpp
+  app/NetworkNotice_test.cpp
+  app/SkinHover_test.cpp
+  app/WebWindows_test.cpp
+  app/WindowHandlers_test.cpp
+  app/WorkerWait_test.cpp
+)
+target_link_libraries(app_tests PRIVATE vrh_app gtest_main)
+target_include_directories(app_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+add_dependencies(app_tests UpdateVrhPatch)
+target_compile_definitions(app_tests PRIVATE
+  VRH_VERSIONED_EXE="$<TARGET_FILE:UpdateVrhPatch>" VRH_PROJECT_VERSION="${PROJECT_VERSION}")
+# Left out: two start-up cases that assume Linux, a file system telling letter case apart (a
+# stray lower-case vrhc.dat is not the installed VRHC.dat) and a path without a drive.
+add_test(NAME app_tests COMMAND app_tests
+         --gtest_filter=-LauncherStartUpTest.ReadsExistingFilesWhateverTheirLetterCase:LauncherStartUpTest.ProgramDirIsTheExecutablesDirectory)
