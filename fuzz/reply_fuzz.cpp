@@ -5,9 +5,8 @@
 #include <span>
 
 #include "core/CStream.h"
-#include "core/Deployment.h"
 #include "core/Errors.h"
-#include "core/LauncherState.h"
+#include "core/GameStatus.h"
 #include "net/Replies.h"
 #include "net/Transfer.h"
 
@@ -41,10 +40,10 @@ void CheckPackageHead(std::span<const uint8_t> bytes) {
 }
 
 void CheckGameStatus(std::span<const uint8_t> bytes) {
-  static vrh::LauncherState state("/nonexistent-vrh-reply-fuzz", vrh::Deployment{});
+  vrh::GameStatus status;
   vrh::CStream body(bytes);
   try {
-    reply::ReadGameStatus(body, bytes.size(), state);
+    reply::ReadGameStatus(body, bytes.size(), status);
   } catch (const vrh::ReadError&) {
   } catch (const vrh::NetError&) {
   }

@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <chrono>
 #include <memory>
 
 #include "app/Launcher.h"
@@ -27,6 +28,9 @@
 namespace vrh::ui {
 
 namespace {
+
+// When a window that shows no frame asks the game server anyway.
+constexpr std::chrono::milliseconds kUndrawnWindowCheck{250};
 
 QString Text(const std::string& text) {
   return QString::fromStdString(text);
@@ -254,8 +258,12 @@ void TfrmMain::RunEventLoop(Launcher& launcher) {
   Attach(launcher);
   QEventLoop loop;
   connect(this, &TfrmMain::Closed, &loop, &QEventLoop::quit);
-  // The game server is asked right after the window's first frame, which needs no answer.
-  new AfterFirstFrame(*this, [this] { m_tmrPingGameServerOnline.start(); });
+  // The game server is asked right after the window's first frame, which needs no answer; a
+  // window that is not drawn (started minimised, say) asks kUndrawnWindowCheck after start.
+  m_tmrPingGameServerOnline.start(kUndrawnWindowCheck);
+  new AfterFirstFrame(*this, [this] {
+    if (m_tmrPingGameServerOnline.isActive()) m_tmrPingGameServerOnline.start(1);
+  });
   m_tmrGameServerOffline.start();
   m_tmrGaverServerOfflineTooLong.start();
   show();
