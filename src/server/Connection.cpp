@@ -36,6 +36,8 @@ std::optional<Connection::OpenedFile> Connection::OpenForSending(
   struct stat status {};
   if (!opened.file || fstat(fileno(opened.file.get()), &status) != 0) return std::nullopt;
   opened.size = static_cast<uint64_t>(status.st_size);
+  opened.modifiedNs = int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
+  opened.count = opened.size;
   return opened;
 }
 
@@ -186,10 +188,10 @@ void Connection::AnswerWithFile(std::vector<uint8_t> head, OpenedFile file, std:
 void Connection::SendFileBytes() {
   const int fileFd = fileno(m_file->file.get());
   size_t sentThisTurn = 0;
-  while (m_fileSent < m_file->size && sentThisTurn < kTurnBytes) {
-    auto offset = static_cast<off_t>(m_fileSent);
+  while (m_fileSent < m_file->count && sentThisTurn < kTurnBytes) {
+    auto offset = static_cast<off_t>(m_file->first + m_fileSent);
     const size_t want = static_cast<size_t>(
-        std::min<uint64_t>(m_file->size - m_fileSent, kTurnBytes - sentThisTurn));
+        std::min<uint64_t>(m_file->count - m_fileSent, kTurnBytes - sentThisTurn));
     const ssize_t sent = sendfile(m_socket.native_handle(), fileFd, &offset, want);
     if (sent > 0) {
       m_fileSent += static_cast<uint64_t>(sent);
@@ -202,7 +204,7 @@ void Connection::SendFileBytes() {
       return Fail(std::error_code(errno, std::system_category()));
     }
   }
-  if (m_fileSent == m_file->size) return Finish(m_result);
+  if (m_fileSent == m_file->count) return Finish(m_result);
   WaitUntilWritable();
 }
 

@@ -55,11 +55,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
  protected:
   using Next = std::function<void()>;
 
-  // A file opened for sending, with its size as opened, so a file replaced meanwhile cannot
-  // mismatch the two.
+  // A file opened for sending, with its size and modification time (nanoseconds since the
+  // epoch) as opened, so a file replaced meanwhile cannot mismatch them; first and count say
+  // which of its bytes are sent (all of them unless set).
   struct OpenedFile {
     UniqueFile file;
     uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    uint64_t first = 0;
+    uint64_t count = 0;
   };
   static std::optional<OpenedFile> OpenForSending(const std::filesystem::path& path);
 
@@ -84,7 +88,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   const std::vector<uint8_t>& Received() const { return m_received; }
   const ServerLimits& Limits() const { return m_limits; }
 
-  // Sends head, then the whole file when there is one, then logs result and closes. The
+  // Sends head, then the file's bytes when there is one, then logs result and closes. The
   // connection is busy from now on: it keeps its place under the caps.
   void Answer(std::vector<uint8_t> head, std::string result);
   void AnswerWithFile(std::vector<uint8_t> head, OpenedFile file, std::string result);

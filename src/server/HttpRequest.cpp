@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/FileNames.h"
+
 namespace vrh::server {
 namespace {
 
@@ -30,6 +32,12 @@ bool IsHeaderField(std::string_view line) {
     const auto byte = static_cast<unsigned char>(c);
     return c == '\t' || (byte >= 0x20 && byte != 0x7f);
   });
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 int HexValue(char c) {
@@ -76,12 +84,16 @@ std::optional<HttpRequest> HttpRequest::Parse(std::string_view head) {
       (version != "HTTP/1.1" && version != "HTTP/1.0")) {
     return std::nullopt;
   }
+  HttpRequest request{std::string(method), std::string(target), {}};
   for (size_t start = lineEnd + kLineEnd.size(); start < head.size();) {
     const size_t end = head.find(kLineEnd, start);
-    if (!IsHeaderField(head.substr(start, end - start))) return std::nullopt;
+    const std::string_view field = head.substr(start, end - start);
+    if (!IsHeaderField(field)) return std::nullopt;
+    const size_t colon = field.find(':');
+    request.fields.emplace_back(field.substr(0, colon), Trimmed(field.substr(colon + 1)));
     start = end + kLineEnd.size();
   }
-  return HttpRequest{std::string(method), std::string(target)};
+  return request;
 }
 
 std::string HttpRequest::FileNameBelow(std::string_view prefix) const {
@@ -94,6 +106,16 @@ std::string HttpRequest::FileNameBelow(std::string_view prefix) const {
     return {};
   }
   return *name;
+}
+
+std::optional<std::string> HttpRequest::Field(std::string_view name) const {
+  std::optional<std::string> found;
+  for (const auto& [fieldName, value] : fields) {
+    if (!EqualsNoCase(fieldName, name)) continue;
+    if (found) return std::nullopt;
+    found = value;
+  }
+  return found;
 }
 
 }  // namespace vrh::server

@@ -3,12 +3,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vrh::server {
 
 // The head of an HTTP/1.x request as the web folder reads it: the request line, then header
-// fields up to the blank line. The fields are checked for form and otherwise ignored, since
-// every answer is the same whatever they say.
+// fields up to the blank line, each checked for form.
 struct HttpRequest {
   static constexpr std::string_view kEndOfHead = "\r\n\r\n";
 
@@ -19,9 +20,14 @@ struct HttpRequest {
   // The file name the target asks for below prefix ("/updates/"): percent-decoded, without a
   // query; empty when the target is not one plain name directly below prefix.
   std::string FileNameBelow(std::string_view prefix) const;
+  // The value of the field of this name (letter case ignored), without the blanks around it;
+  // none when the request has no such field or more than one.
+  std::optional<std::string> Field(std::string_view name) const;
 
   std::string method;
   std::string target;
+  // Each field's name and value as sent.
+  std::vector<std::pair<std::string, std::string>> fields;
 };
 
 }  // namespace vrh::server

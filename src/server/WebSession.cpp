@@ -1,9 +1,12 @@
 #include "server/WebSession.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <utility>
 
 #include "core/FileNames.h"
+#include "server/ByteRange.h"
 #include "server/HttpRequest.h"
 
 namespace vrh::server {
@@ -17,6 +20,29 @@ std::string_view ContentType(const fs::path& file) {
   if (extension == ".html" || extension == ".htm") return "text/html";
   if (extension == ".txt") return "text/plain";
   return "application/octet-stream";
+}
+
+// The file's strong validator: its size and modification time, which a publish changes.
+std::string EntityTag(uint64_t size, int64_t modifiedNs) {
+  char text[48];
+  std::snprintf(text, sizeof text, "\"%llx-%llx\"", static_cast<unsigned long long>(size),
+                static_cast<unsigned long long>(modifiedNs));
+  return text;
+}
+
+// The modification time as an HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT"), whatever the locale.
+std::string HttpDate(int64_t modifiedNs) {
+  static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const time_t seconds = static_cast<time_t>(modifiedNs / 1000000000);
+  tm parts{};
+  gmtime_r(&seconds, &parts);
+  char text[40];
+  std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kDays[parts.tm_wday],
+                parts.tm_mday, kMonths[parts.tm_mon], parts.tm_year + 1900, parts.tm_hour,
+                parts.tm_min, parts.tm_sec);
+  return text;
 }
 
 std::vector<uint8_t> Head(int status, std::string_view reason, std::string_view contentType,
@@ -68,10 +94,32 @@ void WebSession::OnHead(std::string_view head) {
   const auto path = name.empty() ? std::nullopt : m_repository.FindFile(name);
   auto opened = path ? OpenForSending(*path) : std::nullopt;
   if (!opened) return AnswerStatus(404, "Not Found");
-  auto head200 = Head(200, "OK", ContentType(*path), opened->size);
-  const std::string result = "200 (" + std::to_string(opened->size) + " bytes)";
-  if (headOnly) return Answer(std::move(head200), result);
-  AnswerWithFile(std::move(head200), std::move(*opened), result);
+  const std::string etag = EntityTag(opened->size, opened->modifiedNs);
+  const std::string modified = HttpDate(opened->modifiedNs);
+  const std::string validators =
+      "Accept-Ranges: bytes\r\nETag: " + etag + "\r\nLast-Modified: " + modified + "\r\n";
+  const ByteRange range = ByteRange::Decide(request->Field("Range"), request->Field("If-Range"),
+                                            opened->size, etag, modified);
+  const std::string total = std::to_string(opened->size);
+  if (range.kind == ByteRange::Kind::kUnsatisfiable) {
+    return AnswerStatus(416, "Range Not Satisfiable", "Content-Range: bytes */" + total + "\r\n");
+  }
+  std::vector<uint8_t> answerHead;
+  std::string result;
+  if (range.kind == ByteRange::Kind::kPart) {
+    opened->first = range.first;
+    opened->count = range.count;
+    const std::string span =
+        std::to_string(range.first) + "-" + std::to_string(range.first + range.count - 1);
+    answerHead = Head(206, "Partial Content", ContentType(*path), range.count,
+                      validators + "Content-Range: bytes " + span + "/" + total + "\r\n");
+    result = "206 (bytes " + span + " of " + total + ")";
+  } else {
+    answerHead = Head(200, "OK", ContentType(*path), opened->size, validators);
+    result = "200 (" + total + " bytes)";
+  }
+  if (headOnly) return Answer(std::move(answerHead), result);
+  AnswerWithFile(std::move(answerHead), std::move(*opened), result);
 }
 
 void WebSession::OnRefused(const std::string& cap) {

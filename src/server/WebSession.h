@@ -12,8 +12,10 @@ namespace vrh::server {
 // serves the folder from nginx): reads one HTTP/1.x request head, answers, closes.
 //
 // GET or HEAD /updates/NAME answers the repository's file NAME (found by listing the folder,
-// so no path from a request reaches the file system); any other target is 404, any other
-// method 405, a malformed head 400 and a head over the request limit 431. A connection refused
+// so no path from a request reaches the file system) with its validators (ETag, Last-Modified)
+// and, asked for one range of its bytes (Range, with If-Range naming this version of the file
+// when given), that part (206; 416 beyond its end); any other target is 404, any other method
+// 405, a malformed head 400 and a head over the request limit 431. A connection refused
 // by a cap (every connection under it busy) is answered 503 with Retry-After.
 class WebSession final : public Connection {
  public:

@@ -418,9 +418,10 @@ TEST_F(ReferenceServerTest, NeverServesSecretKeysHiddenFilesOrLinksLeadingOut) {
   fs::create_symlink(m_repo / "vrhc3.ecd", m_repo / "inside.txt");  // stays in the folder
   const ReferenceServer& server = Start();
 
-  for (const char* name : {"operator.key", "vrh13.ecd", ".vrh-publish-1", ".htpasswd",
-                           "vrh14.ecd", "vrhc9.ecd", "notes.txt", "hidden.txt"}) {
-    const HttpReply refused = HttpRequest(server.HttpPort(), "GET", "/updates/" + std::string(name));
+  for (const char* name : {"operator.key", "vrh13.ecd", ".vrh-publish-1", ".htpasswd", "vrh14.ecd",
+                           "vrhc9.ecd", "notes.txt", "hidden.txt"}) {
+    const HttpReply refused =
+        HttpRequest(server.HttpPort(), "GET", "/updates/" + std::string(name));
     EXPECT_EQ(refused.status, 404) << name;
     EXPECT_EQ(refused.body.find("secret"), std::string::npos) << name;
   }
@@ -458,6 +459,59 @@ TEST_F(ReferenceServerTest, WebFolderAnswersHeadAndRefusesMalformedRequests) {
     EXPECT_TRUE(std::string(refused.bytes.begin(), refused.bytes.end())
                     .starts_with("HTTP/1.1 400 Bad Request\r\n"))
         << request;
+  }
+}
+
+// A download cut off goes on from where it stopped: one range of a file's bytes, answered only
+// while the file is the version the client names in If-Range.
+TEST_F(ReferenceServerTest, WebFolderAnswersOneRangeOfTheVersionAsked) {
+  const uint16_t port = Start().HttpPort();
+  const auto ask = [port](const std::string& fields) {
+    TestClient client(port);
+    client.send("GET /updates/vrh12.ecd HTTP/1.1\r\n" + fields + "\r\n");
+    const auto reply = client.readToEnd();
+    return std::string(reply.bytes.begin(), reply.bytes.end());
+  };
+  const std::string whole = ask("");
+  const size_t tagAt = whole.find("\r\nETag: ");
+  ASSERT_NE(tagAt, std::string::npos) << whole;
+  const std::string etag = whole.substr(tagAt + 8, whole.find("\r\n", tagAt + 2) - tagAt - 8);
+  const size_t size = m_patch12.size();  // 204800
+  const std::string total = "/" + std::to_string(size);
+
+  struct Case {
+    std::string fields;
+    int status;
+    std::string contentRange;  // empty: none
+    size_t first, count;
+  };
+  const Case cases[] = {
+      {"Range: bytes=1000-1999\r\n", 206, "bytes 1000-1999" + total, 1000, 1000},
+      {"Range: bytes=204000-\r\n", 206, "bytes 204000-204799" + total, 204000, 800},
+      {"Range: bytes=-100\r\n", 206, "bytes 204700-204799" + total, 204700, 100},
+      {"Range: bytes=0-999999\r\n", 206, "bytes 0-204799" + total, 0, size},
+      {"range: BYTES=5-5\r\n", 206, "bytes 5-5" + total, 5, 1},
+      {"Range: bytes=10-19\r\nIf-Range: " + etag + "\r\n", 206, "bytes 10-19" + total, 10, 10},
+      {"Range: bytes=10-19\r\nIf-Range: \"another\"\r\n", 200, "", 0, size},
+      {"Range: bytes=10-19,30-39\r\n", 200, "", 0, size},
+      {"Range: bytes=19-10\r\n", 200, "", 0, size},
+      {"Range: lines=1-2\r\n", 200, "", 0, size},
+      {"Range: bytes=204800-\r\n", 416, "bytes *" + total, 0, 0},
+      {"Range: bytes=-0\r\n", 416, "bytes *" + total, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string reply = ask(c.fields);
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 " + std::to_string(c.status) + " "))
+        << c.fields << reply;
+    const size_t rangeAt = reply.find("\r\nContent-Range: ");
+    EXPECT_EQ(rangeAt == std::string::npos
+                  ? ""
+                  : reply.substr(rangeAt + 17, reply.find("\r\n", rangeAt + 2) - rangeAt - 17),
+              c.contentRange)
+        << c.fields;
+    if (c.status == 416) continue;
+    const size_t bodyAt = reply.find("\r\n\r\n") + 4;
+    EXPECT_EQ(reply.substr(bodyAt), m_patch12.substr(c.first, c.count)) << c.fields;
   }
 }
 
