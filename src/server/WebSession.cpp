@@ -86,40 +86,45 @@ void WebSession::OnHead(std::string_view head) {
   }
   Describe(RequestLog::Printable(request->method) + " '" + RequestLog::Printable(request->target) +
            "'");
-  const bool headOnly = request->method == "HEAD";
-  if (request->method != "GET" && !headOnly) {
+  if (request->method != "GET" && request->method != "HEAD") {
     return AnswerStatus(405, "Method Not Allowed", "Allow: GET, HEAD\r\n");
   }
   const std::string name = request->FileNameBelow(kPrefix);
   const auto path = name.empty() ? std::nullopt : m_repository.FindFile(name);
   auto opened = path ? OpenForSending(*path) : std::nullopt;
   if (!opened) return AnswerStatus(404, "Not Found");
-  const std::string etag = EntityTag(opened->size, opened->modifiedNs);
-  const std::string modified = HttpDate(opened->modifiedNs);
+  AnswerFile(*request, ContentType(*path), std::move(*opened));
+}
+
+// The whole file, or the one range of it the request asks for.
+void WebSession::AnswerFile(const HttpRequest& request, std::string_view contentType,
+                            OpenedFile file) {
+  const std::string etag = EntityTag(file.size, file.modifiedNs);
+  const std::string modified = HttpDate(file.modifiedNs);
   const std::string validators =
       "Accept-Ranges: bytes\r\nETag: " + etag + "\r\nLast-Modified: " + modified + "\r\n";
-  const ByteRange range = ByteRange::Decide(request->Field("Range"), request->Field("If-Range"),
-                                            opened->size, etag, modified);
-  const std::string total = std::to_string(opened->size);
+  const ByteRange range = ByteRange::Decide(request.Field("Range"), request.Field("If-Range"),
+                                            file.size, etag, modified);
+  const std::string total = std::to_string(file.size);
   if (range.kind == ByteRange::Kind::kUnsatisfiable) {
     return AnswerStatus(416, "Range Not Satisfiable", "Content-Range: bytes */" + total + "\r\n");
   }
-  std::vector<uint8_t> answerHead;
+  std::vector<uint8_t> head;
   std::string result;
   if (range.kind == ByteRange::Kind::kPart) {
-    opened->first = range.first;
-    opened->count = range.count;
+    file.first = range.first;
+    file.count = range.count;
     const std::string span =
         std::to_string(range.first) + "-" + std::to_string(range.first + range.count - 1);
-    answerHead = Head(206, "Partial Content", ContentType(*path), range.count,
-                      validators + "Content-Range: bytes " + span + "/" + total + "\r\n");
+    head = Head(206, "Partial Content", contentType, range.count,
+                validators + "Content-Range: bytes " + span + "/" + total + "\r\n");
     result = "206 (bytes " + span + " of " + total + ")";
   } else {
-    answerHead = Head(200, "OK", ContentType(*path), opened->size, validators);
+    head = Head(200, "OK", contentType, file.size, validators);
     result = "200 (" + total + " bytes)";
   }
-  if (headOnly) return Answer(std::move(answerHead), result);
-  AnswerWithFile(std::move(answerHead), std::move(*opened), result);
+  if (request.method == "HEAD") return Answer(std::move(head), result);
+  AnswerWithFile(std::move(head), std::move(file), result);
 }
 
 void WebSession::OnRefused(const std::string& cap) {

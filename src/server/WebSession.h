@@ -3,6 +3,7 @@
 #include <string>
 
 #include "server/Connection.h"
+#include "server/HttpRequest.h"
 #include "server/Repository.h"
 #include "server/ServerOptions.h"
 
@@ -30,6 +31,7 @@ class WebSession final : public Connection {
   void OnRefused(const std::string& cap) override;
   void OnBytes();
   void OnHead(std::string_view head);
+  void AnswerFile(const HttpRequest& request, std::string_view contentType, OpenedFile file);
   // Answers status with a short text page, extra header lines, and result (the status when
   // empty) in the log.
   void AnswerStatus(int status, std::string_view reason, std::string_view extra = {},

@@ -30,44 +30,40 @@ HostPort ParseEndpoint(const std::string& text, int defaultPort) {
   }
 }
 
+// Runs the worker with this time-out for connecting and for each wait; std::runtime_error
+// saying what got no answer (failure + the server) and the worker's failure when it fails.
+void RunQuery(Worker& worker, const std::string& failure, const HostPort& endpoint, int timeoutMs) {
+  worker.timeouts.readMs = timeoutMs;
+  worker.timeouts.connectMs = timeoutMs;
+  RunWorkerToEnd(worker);
+  if (worker.Failed()) {
+    throw std::runtime_error(failure + " " + endpoint.host + ":" + std::to_string(*endpoint.port) +
+                             ": " + worker.FailureText());
+  }
+}
+
 void Ping(const std::string& target, int timeoutMs) {
-  LauncherState state;
+  const LauncherState state;
   const HostPort endpoint = ParseEndpoint(target, state.deployment.gamePort);
   CPingGameServerThread ping(state, endpoint.host, *endpoint.port);
-  ping.timeouts.readMs = timeoutMs;
-  ping.timeouts.connectMs = timeoutMs;
-  RunWorkerToEnd(ping);
-  if (ping.Failed()) {
-    throw std::runtime_error("no status from " + endpoint.host + ":" +
-                             std::to_string(*endpoint.port) + ": " + ping.FailureText());
-  }
+  RunQuery(ping, "no status from", endpoint, timeoutMs);
   const GameStatus& status = ping.Status();
   std::cout << "players online: " << status.playersOnline << "\n"
             << "news mode: " << status.newsMode << "\n"
             << "news caption: " << EscapeControls(status.newsCaption) << "\n";
 }
 
-// Runs the worker with this time-out for connecting and for each wait; std::runtime_error naming
-// the server and the worker's failure when it fails.
-void RunQuery(Worker& worker, const HostPort& endpoint, int timeoutMs) {
-  worker.timeouts.readMs = timeoutMs;
-  worker.timeouts.connectMs = timeoutMs;
-  RunWorkerToEnd(worker);
-  if (worker.Failed()) {
-    throw std::runtime_error("no answer from the update server " + endpoint.host + ":" +
-                             std::to_string(*endpoint.port) + ": " + worker.FailureText());
-  }
-}
+constexpr const char* kNoAnswer = "no answer from the update server";
 
 void Announced(const std::string& target, int timeoutMs) {
   const LauncherState state;
   const HostPort endpoint = ParseEndpoint(target, state.deployment.updatePort);
   CGetCurrentFileVersion launcher(state, endpoint.host, *endpoint.port);
-  RunQuery(launcher, endpoint, timeoutMs);
+  RunQuery(launcher, kNoAnswer, endpoint, timeoutMs);
   CGetLatestVersionThread data(state, endpoint.host, *endpoint.port);
-  RunQuery(data, endpoint, timeoutMs);
+  RunQuery(data, kNoAnswer, endpoint, timeoutMs);
   CGetLatestClassVersionThread code(state, endpoint.host, *endpoint.port);
-  RunQuery(code, endpoint, timeoutMs);
+  RunQuery(code, kNoAnswer, endpoint, timeoutMs);
   std::cout << "launcher: " << launcher.LatestLauncherVersion().ToString() << "\n"
             << "data patch: " << data.LatestVersion() << "\n"
             << "client code: " << code.LatestVersion() << "\n";
