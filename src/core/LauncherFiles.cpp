@@ -64,6 +64,10 @@ bool IsWorkInProgress(std::string_view name) {
          StartsWithNoCase(name, StagedPatch::kStagingPrefix);
 }
 
+bool IsKeptDownload(std::string_view name) {
+  return StartsWithNoCase(name, kKeptDownloadPrefix);
+}
+
 bool IsAtomicWriteLeftover(std::string_view name, std::span<const std::string> targets) {
   constexpr std::string_view kSuffix = FileReplacement::kTemporarySuffix;
   const size_t length = name.size();
@@ -79,6 +83,7 @@ bool IsAtomicWriteLeftover(std::string_view name, std::span<const std::string> t
 
 std::optional<std::string_view> OnlyTheLauncherWrites(std::string_view name, size_t depth) {
   if (IsWorkInProgress(name)) return "a name the launcher uses for an update in progress";
+  if (IsKeptDownload(name)) return "a name the launcher keeps a download under while it arrives";
   if (depth != 1) return std::nullopt;
   const std::string_view shortName = ProgramPaths::kDefaultShortName;
   if (StartsWithNoCase(name, shortName)) {

@@ -12,6 +12,12 @@
 // compared without regard to letter case, as the installations' file systems compare them.
 namespace vrh::launcher_files {
 
+// The bytes of a package kept while it arrives over HTTP lie directly in the program directory
+// under this prefix and the package's published name (".vrh-resume-vrh12.ecd"), so that a cut
+// transfer goes on where it stopped, also in the next run.
+inline constexpr std::string_view kKeptDownloadPrefix = ".vrh-resume-";
+bool IsKeptDownload(std::string_view name);
+
 // A name of PendingFile's temporary files or StagedPatch's staging directories, which the
 // launcher writes anywhere below the program directory and removes as leftovers.
 bool IsWorkInProgress(std::string_view name);

@@ -43,6 +43,26 @@ void BodyBuffer::Append(std::span<const uint8_t> bytes) {
   }
 }
 
+void BodyBuffer::Continue(std::unique_ptr<ScratchFile> file, int64_t start, int64_t size) {
+  m_file = std::move(file);
+  m_fileStart = start;
+  m_size = size;
+  m_keep = true;
+  m_bytes.clear();
+  Rewind();
+}
+
+void BodyBuffer::Replay(const std::function<void(int64_t shown)>& shown) {
+  Rewind();
+  while (Remaining() > 0) {
+    const std::span<const uint8_t> view = Peek();
+    if (m_observer) m_observer->Received(view);
+    Consume(view.size());
+    shown(m_readOffset);
+  }
+  Rewind();
+}
+
 void BodyBuffer::Rewind(int64_t offset) {
   m_readOffset = std::clamp<int64_t>(offset, 0, m_size);
   if (m_file) {
@@ -57,7 +77,7 @@ std::span<const uint8_t> BodyBuffer::Peek() {
   const int64_t windowEnd = m_windowOffset + static_cast<int64_t>(m_bytes.size());
   if (m_readOffset == windowEnd && m_readOffset < m_size) {
     m_bytes.resize(static_cast<size_t>(std::min<int64_t>(kWindowSize, m_size - m_readOffset)));
-    if (!m_file->ReadAt(m_readOffset, m_bytes)) {
+    if (!m_file->ReadAt(m_fileStart + m_readOffset, m_bytes)) {
       throw ReadError("cannot read back the downloaded data");
     }
     m_windowOffset = m_readOffset;

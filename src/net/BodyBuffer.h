@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -35,6 +36,14 @@ class BodyBuffer : public ByteSource {
   void Append(std::span<const uint8_t> bytes);
   int64_t Size() const { return m_size; }
 
+  // Before the first Append: the body goes on in file, whose bytes from start on are its first
+  // size bytes (a kept download, see KeptDownload); what arrives is appended there, and the
+  // body is kept.
+  void Continue(std::unique_ptr<ScratchFile> file, int64_t start, int64_t size);
+  // Shows the observer the bytes held so far, in order, read back from the file; after each
+  // piece calls shown(the bytes shown so far), which may throw to stop.
+  void Replay(const std::function<void(int64_t shown)>& shown);
+
   // Starts reading at byte offset (0: the first); call after the last Append.
   void Rewind(int64_t offset = 0);
   // Bytes not yet consumed, and the offset of the next one.
@@ -55,6 +64,7 @@ class BodyBuffer : public ByteSource {
   bool m_keep;
   std::unique_ptr<ScratchFile> m_file;  // set once the body spilled
   std::vector<uint8_t> m_bytes;         // the body in memory, or the read window over the file
+  int64_t m_fileStart = 0;  // where the body starts in m_file
   int64_t m_size = 0;
   int64_t m_readOffset = 0;    // of the next byte Peek returns
   int64_t m_windowOffset = 0;  // of m_bytes[0], when reading from the file

@@ -5,10 +5,13 @@
 #include <utility>
 
 #include "core/Errors.h"
+#include "core/Signature.h"
 #include "core/PendingFile.h"
 #include "core/ProgramPaths.h"
 #include "core/UnscramblingSource.h"
 #include "core/UpdateProtocol.h"
+#include "net/HttpGet.h"
+#include "net/KeptDownload.h"
 #include "net/PublishedSignature.h"
 #include "net/Replies.h"
 
@@ -27,15 +30,48 @@ std::string CRequestECDFileThread::PublishedName() const {
   return m_request.name + std::to_string(m_request.version) + ".ecd";
 }
 
+// Bytes kept that the server's file no longer continues, or that were refused, are let go; a
+// transfer that started from what was kept then goes on afresh. A disk too full to take the
+// package lets them go too.
 void CRequestECDFileThread::FetchOverHttp() {
   const std::string url = m_state.WebBaseUrl + PublishedName();
-  TransferOptions options = MakeTransferOptions(this);
   PublishedSignature signature(m_state.deployment.publicKeys, PublishedName());
-  signature.FetchOverHttp(url, options);
+  signature.FetchOverHttp(url, MakeTransferOptions(this));
+  for (int attempt = 1;; ++attempt) {
+    KeptDownload kept(m_state.ProgramDir, PublishedName());
+    const int64_t before = kept.Size();
+    const bool lastAttempt = attempt >= kMaxHttpAttempts;
+    try {
+      FetchOverHttpOnce(url, signature, kept);
+      kept.Discard();
+      return;
+    } catch (const ServerFileChanged&) {
+      kept.Discard();
+      if (lastAttempt) throw;
+    } catch (const NetError&) {
+      const bool progressed = KeptDownload(m_state.ProgramDir, PublishedName()).Size() > before;
+      if (lastAttempt || !progressed || MakeTransferOptions().stop.stop_requested()) throw;
+    } catch (const SignatureError&) {
+      kept.Discard();
+      if (lastAttempt || before == 0) throw;
+    } catch (const RefusedFileError&) {
+      kept.Discard();
+      if (lastAttempt || before == 0) throw;
+    } catch (const FileCreateError&) {
+      kept.Discard();  // a disk that is full: the space goes back to the installation
+      throw;
+    }
+  }
+}
+
+void CRequestECDFileThread::FetchOverHttpOnce(const std::string& url,
+                                              PublishedSignature& signature, KeptDownload& kept) {
+  TransferOptions options = MakeTransferOptions(this);
+  options.kept = &kept;
   std::optional<ArrivingPatch> patch;
   if (!IsClientCodePackage(m_request.name, m_state.ShortName))
     StartPatch(patch, ArrivingPatch::WholeBody);
-  options.keepBody = !patch;  // a data patch is unpacked as it arrives and not read again
+  options.keepBody = !patch;  // a data patch is unpacked as it arrives and read again only kept
   signature.Watch(options, patch ? &*patch : nullptr);
   BodyBuffer body = HttpFetch(url, options);
   const auto size = static_cast<size_t>(body.Size());
@@ -76,6 +112,7 @@ void CRequestECDFileThread::FetchFromUpdateServer() {
   }
   signature.Check(body, size);
   Install(body, size, clientCode ? nullptr : &*patch);
+  KeptDownload(m_state.ProgramDir, PublishedName()).Discard();  // a cut HTTP transfer's
 }
 
 std::optional<size_t> CRequestECDFileThread::ReadPatchHead(ByteSource& body) const {

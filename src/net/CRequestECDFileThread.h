@@ -11,6 +11,7 @@
 #include "net/ArrivingPatch.h"
 #include "net/BodyBuffer.h"
 #include "net/FetchFields.h"
+#include "net/KeptDownload.h"
 #include "net/PublishedSignature.h"
 #include "net/UpdateServerWorker.h"
 
@@ -34,6 +35,12 @@ struct PackageRequest {
 // vouches for (PublishedSignature); then Install puts the package in place only once it has
 // been read whole and checked: client code is unscrambled and walked, then stored; a data
 // patch, unpacked whole, is moved into place.
+//
+// Over HTTP the package's bytes are kept in the program directory as they arrive
+// (KeptDownload): a cut transfer goes on from where it stopped, up to kMaxHttpAttempts transfers
+// in all while each adds to what is kept, and the next run goes on from there too. The bytes
+// kept go through the signature's check and the unpacking again, from the disk, before the
+// rest is asked for. They are removed once the package is installed (from either source).
 class CRequestECDFileThread final : public UpdateServerWorker, public FetchFields {
  public:
   CRequestECDFileThread(const LauncherState& state, CDirectory& directory, std::string host,
@@ -52,7 +59,12 @@ class CRequestECDFileThread final : public UpdateServerWorker, public FetchField
  private:
   // The name + version + ".ecd", the name the package is published and signed under.
   std::string PublishedName() const;
+  static constexpr int kMaxHttpAttempts = 5;
+
   void FetchOverHttp();
+  // One transfer, from what kept holds on.
+  void FetchOverHttpOnce(const std::string& url, PublishedSignature& signature,
+                         KeptDownload& kept);
   void FetchFromUpdateServer();
   // Over the update server: reads the reply's head; none when it names client code.
   std::optional<size_t> ReadPatchHead(ByteSource& body) const;

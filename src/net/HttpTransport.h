@@ -20,11 +20,27 @@ struct HttpRequest {
   // (WinHTTP, whose blocked read a closed request may not end everywhere); libcurl asks it
   // throughout and needs none.
   int stallTimeoutMs = 0;
+  // Above 0: only the bytes from this offset on are asked for ("Range: bytes=N-"), and only if
+  // the file is still the one ifRange names (an ETag or a Last-Modified date).
+  int64_t rangeFrom = 0;
+  std::string ifRange;
+};
+
+// The response's head, as far as a transfer that resumes needs it; a field the response lacks
+// is empty (contentLength -1).
+struct HttpHead {
+  long status = 0;
+  int64_t contentLength = -1;
+  std::string contentRange;
+  std::string etag;
+  std::string lastModified;
 };
 
 // What the transport hands on while the body arrives; false from either ends the transfer.
 class HttpReceiver {
  public:
+  // Once the head of a response that is not an error has arrived, before any of its body.
+  virtual bool Head(const HttpHead& head) = 0;
   virtual bool Receive(std::span<const uint8_t> bytes) = 0;
   // total: the announced size, 0 until known.
   virtual bool Progress(int64_t total, int64_t received) = 0;

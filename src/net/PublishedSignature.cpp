@@ -61,6 +61,10 @@ void PublishedSignature::Watch(TransferOptions& options, BodyObserver* consumer)
   }
   m_consumer = consumer;
   options.observer = this;
+  m_head.clear();
+  m_range.reset();
+  m_observed = 0;
+  m_digest.reset();  // before the message it feeds
   if (m_blocks) {
     m_checker.emplace(*m_blocks, [this](std::span<const uint8_t> block) {
       if (m_consumer) m_consumer->Received(block);

@@ -63,7 +63,7 @@ class PublishedSignature : public BodyObserver {
   // After the fetch: sets the file's transfer to go through this check, with the consumer (if
   // any) shown the file's bytes as above. With a block signature the body is limited to the
   // signed length (and the head a Locate reads before it); with a whole-file one a consumer
-  // needs the body kept.
+  // needs the body kept. Each transfer of the file (a retry) starts with a Watch of its own.
   void Watch(TransferOptions& options, BodyObserver* consumer = nullptr);
   void Received(std::span<const uint8_t> bytes) override;
 

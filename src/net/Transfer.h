@@ -13,6 +13,8 @@
 
 namespace vrh {
 
+class KeptDownload;
+
 // A network exchange failed: no connection, a time-out, the peer closed early, a length out of
 // range, a wrong reply code or tag, an HTTP failure.
 class NetError : public std::runtime_error {
@@ -75,6 +77,9 @@ struct TransferOptions {
   BodyObserver* observer = nullptr;  // shown the response body as it arrives, if any
   bool keepBody = true;              // false: the observer alone takes the body (BodyBuffer)
   std::stop_token stop = {};         // a stop asked for ends the transfer with a NetError
+  // Over HTTP, if set: the body goes on from the bytes kept there, and is kept there as it
+  // arrives when the server names the file (see HttpGet).
+  KeptDownload* kept = nullptr;
 };
 
 // How long a transfer may go without looking at its stop.

@@ -8,11 +8,15 @@
 namespace vrh {
 
 // A file without a name in a directory, for data too large to keep in memory: it disappears with
-// the object, even after a crash.
+// the object, even after a crash. Or, opened by Keep, a named file that stays.
 class ScratchFile {
  public:
   // Null when it cannot be created (errno says why).
   static std::unique_ptr<ScratchFile> Create(const std::filesystem::path& dir);
+  // The file at path, created empty when missing, which stays when the object goes (bytes a
+  // later run reads back); Append writes at its end. Null when it cannot be opened (errno says
+  // why).
+  static std::unique_ptr<ScratchFile> Keep(const std::filesystem::path& path);
   ~ScratchFile();
   ScratchFile(const ScratchFile&) = delete;
   ScratchFile& operator=(const ScratchFile&) = delete;

@@ -43,5 +43,30 @@ TEST(LeftoversTest, SweepsOnlyOurOwnLeftoversBelowTheProgramDirectory) {
   EXPECT_TRUE(fs::exists(top / "elsewhere/.vrh-part1"));
 }
 
+// A download kept to be resumed stays while the installation still needs its version.
+TEST(LeftoversTest, KeepsADownloadToResumeOnlyWhileItsVersionIsStillNeeded) {
+  test::TempDir dir;
+  test::WriteFile(dir / "vrh.dat", std::string("\x0b\0\0\0", 4));   // data version 11
+  test::WriteFile(dir / "VRHC.dat", std::string("\x03\0\0\0", 4));  // client code 3
+  const std::map<std::string, std::string> needed = {
+      {".vrh-resume-vrh12.ecd", "next data patch"},
+      {".vrh-resume-vrhc4.ecd", "newer client code"},
+      {"VRHC.dat", std::string("\x03\0\0\0", 4)},
+      {"vrh.dat", std::string("\x0b\0\0\0", 4)},
+  };
+  for (const auto& [name, content] : needed) test::WriteFile(dir / name, content);
+  for (const char* gone : {".vrh-resume-vrh11.ecd", ".vrh-resume-vrhc3.ecd",
+                           ".vrh-resume-vrh.ecd", ".vrh-resume-vrh12.ecd.sig",
+                           ".vrh-resume-other12.ecd", "art/.vrh-resume-vrh12.ecd"}) {
+    test::WriteFile(dir / gone, "no longer needed, or not where it is kept");
+  }
+
+  EXPECT_EQ(SweepLeftovers(ProgramPaths(dir.path())), 6u);
+
+  std::map<std::string, std::string> left = test::Snapshot(dir.path());
+  left.erase("art/");
+  EXPECT_EQ(left, needed);
+}
+
 }  // namespace
 }  // namespace vrh

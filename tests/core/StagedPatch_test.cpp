@@ -119,6 +119,7 @@ TEST(StagedPatchTest, NamesOnlyTheLauncherWritesAreRefusedWithNothingWritten) {
       {"settings rewrite", GoodThen("", "vrh.cfg.tmpAbC123")},
       {"pending file anywhere", GoodThen("art\\", ".vrh-partXy12Z9")},
       {"staging directory anywhere", GoodThen("art\\.vrh-staging-0123456789ab\\", "a")},
+      {"download kept to resume", GoodThen("", ".vrh-resume-vrh12.ecd")},
       {"through the root", Packed().Root("vrhc.ecd\\").Record("", 0).Files(0)},
   };
   for (const auto& c : cases) {

@@ -20,6 +20,7 @@
 #include "net/WorkerThread.h"
 #include "server/ReferenceServer.h"
 #include "support/Nginx.h"
+#include "support/QuietServerOptions.h"
 #include "support/TempDir.h"
 
 namespace vrh {
@@ -37,17 +38,6 @@ void WritePackage(const fs::path& dir, const std::string& root, const fs::path& 
   TreePacker(package).Pack(dir, root);
   package.Scramble();
   WriteFileAtomically(file, package.Bytes());
-}
-
-// The reference server on free ports, its log kept out of the test's output.
-server::ServerOptions QuietOptions(const fs::path& repoDir) {
-  server::ServerOptions options;
-  options.repoDir = repoDir;
-  options.updatePort = 0;
-  options.gamePort = 0;
-  options.httpPort = 0;
-  options.log = [](std::string_view) {};
-  return options;
 }
 
 enum class Source { kNginx, kReferenceWebFolder, kUpdateServer };
@@ -103,7 +93,7 @@ class ServersTest : public testing::Test {
   }
 
   TempDir repo;
-  server::ReferenceServer server{QuietOptions(repo.path())};
+  server::ReferenceServer server{test::QuietServerOptions(repo.path())};
   test::Nginx nginx{repo.path()};
 };
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "net/KeptDownload.h"
 #include "support/TempDir.h"
 
 namespace vrh {
@@ -155,6 +156,38 @@ TEST_F(HttpGetCases, NoConnectionOrAnotherSchemeFails) {
   // Port 1 on the loopback: nobody listens there.
   EXPECT_NE(Fetch("http://127.0.0.1:1/ok", m_options).error, "");
   EXPECT_NE(Fetch("ftp://127.0.0.1/ok", m_options).error.find("Unsupported protocol"),
+            std::string::npos);
+}
+
+// A cut body is kept with the file's ETag and length; the next transfer shows the kept bytes
+// first and asks only for the rest, on condition that the file is the same.
+TEST_F(HttpGetCases, ACutBodyGoesOnWithTheRestOfTheSameFileOnly) {
+  struct Collected final : BodyObserver {
+    Bytes bytes;
+    void Received(std::span<const uint8_t> piece) override {
+      bytes.insert(bytes.end(), piece.begin(), piece.end());
+    }
+  };
+  KeptDownload cut(m_dir.path(), "case.bin");
+  m_options.kept = &cut;
+  EXPECT_NE(Fetch(Url("/ranged-cut"), m_options).error, "");
+
+  KeptDownload resumed(m_dir.path(), "case.bin");
+  EXPECT_EQ(resumed.Size(), 60000);
+  EXPECT_EQ(resumed.File().validator, "\"v1\"");
+  EXPECT_EQ(resumed.File().length, static_cast<int64_t>(CaseBody().size()));
+  Collected observed;
+  m_options.kept = &resumed;
+  m_options.observer = &observed;
+  const Outcome whole = Fetch(Url("/ranged"), m_options);
+  EXPECT_EQ(whole.error, "");
+  EXPECT_EQ(whole.body, CaseBody());
+  EXPECT_EQ(observed.bytes, CaseBody());
+
+  KeptDownload changed(m_dir.path(), "case.bin");
+  m_options.kept = &changed;
+  m_options.observer = nullptr;
+  EXPECT_NE(Fetch(Url("/ranged-other"), m_options).error.find("changed on the server"),
             std::string::npos);
 }
 

@@ -59,6 +59,8 @@ class Cases(http.server.BaseHTTPRequestHandler):
         elif path == "/unannounced":
             self.close_connection = True
             self.send(200, BODY, length=False)
+        elif path.startswith("/ranged"):
+            self.ranged(path)
         elif path == "/stall":
             self.send_response(200)
             self.send_header("Content-Length", str(len(BODY)))
@@ -76,6 +78,29 @@ class Cases(http.server.BaseHTTPRequestHandler):
                 time.sleep(0.1)
         else:
             self.send(404, b"no such case")
+
+
+    # One file, "v1", whose answers can be cut after 60000 bytes (ranged-cut) and that answers
+    # the rest of itself to "Range: bytes=N-" when If-Range names it (ranged); ranged-other is
+    # another version of it.
+    def ranged(self, path):
+        etag = '"v2"' if path == "/ranged-other" else '"v1"'
+        asked = self.headers.get("Range") or ""
+        if path == "/ranged" and asked.startswith("bytes=") and asked.endswith("-") and \
+                self.headers.get("If-Range") == etag:
+            first = int(asked[6:-1])
+            last = len(BODY) - 1
+            self.send(206, BODY[first:], [("ETag", etag),
+                                          ("Content-Range", f"bytes {first}-{last}/{len(BODY)}")])
+        elif path == "/ranged-cut":
+            self.close_connection = True
+            self.send_response(200)
+            self.send_header("ETag", etag)
+            self.send_header("Content-Length", str(len(BODY)))
+            self.end_headers()
+            self.wfile.write(BODY[:60000])
+        else:
+            self.send(200, BODY, [("ETag", etag)])
 
 
 class Server(http.server.ThreadingHTTPServer):

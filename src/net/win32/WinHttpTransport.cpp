@@ -155,6 +155,33 @@ int64_t QueryNumber(HINTERNET request, DWORD what) {
   return end != text && *end == L'\0' && value >= 0 ? value : -1;
 }
 
+// A text field of the response head; empty when it has none.
+std::string QueryText(HINTERNET request, DWORD what) {
+  DWORD size = 0;
+  WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                      WINHTTP_NO_HEADER_INDEX);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return "";
+  std::wstring text(size / sizeof(wchar_t), L'\0');
+  if (!WinHttpQueryHeaders(request, what, WINHTTP_HEADER_NAME_BY_INDEX, text.data(), &size,
+                           WINHTTP_NO_HEADER_INDEX)) {
+    return "";
+  }
+  text.resize(size / sizeof(wchar_t));
+  return Narrow(text);
+}
+
+// The request's own header lines: the encoding, and the part asked for when it resumes.
+std::wstring RequestHeaders(const HttpRequest& request) {
+  // A package is taken byte for byte as it lies on the server: no content encoding is asked
+  // for, and WinHTTP decodes none unless told to.
+  std::wstring headers = L"Accept-Encoding: identity";
+  if (request.rangeFrom > 0) {
+    headers += L"\r\nRange: bytes=" + std::to_wstring(request.rangeFrom) + L"-\r\nIf-Range: " +
+               Widen(request.ifRange);
+  }
+  return headers;
+}
+
 // One transfer: the request handle, the receiver, and the watchdog that asks it for progress.
 class Exchange {
  public:
@@ -184,9 +211,13 @@ class Exchange {
     if (!m_ended && !m_receiver.Progress(m_total, m_received)) End();
     return m_ended;
   }
-  void SetTotal(int64_t total) {
+  // The head has arrived: the body's announced size, and the head handed to the receiver;
+  // false when it ended the transfer.
+  bool Start(int64_t total, const HttpHead& head) {
     const std::lock_guard lock(m_mutex);
     m_total = total;
+    if (!m_ended && !m_receiver.Head(head)) End();
+    return !m_ended;
   }
   // Hands the bytes on and asks for progress; false when the receiver ended the transfer.
   bool Deliver(std::span<const uint8_t> bytes) {
@@ -268,9 +299,8 @@ HttpOutcome WinHttpTransport::Get(const HttpRequest& request, HttpReceiver& rece
 
   Exchange exchange(handle, receiver);
   HttpOutcome outcome;
-  // A package is taken byte for byte as it lies on the server: no content encoding is asked
-  // for, and WinHTTP decodes none unless told to.
-  if (!WinHttpSendRequest(handle, L"Accept-Encoding: identity", static_cast<DWORD>(-1),
+  const std::wstring headers = RequestHeaders(request);
+  if (!WinHttpSendRequest(handle, headers.c_str(), static_cast<DWORD>(-1),
                           WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
       !WinHttpReceiveResponse(handle, nullptr)) {
     const DWORD error = GetLastError();
@@ -285,8 +315,13 @@ HttpOutcome WinHttpTransport::Get(const HttpRequest& request, HttpReceiver& rece
   } else if (announced > request.maxBodyBytes) {
     outcome.error = "Maximum file size exceeded";
   } else {
-    exchange.SetTotal(std::max<int64_t>(announced, 0));
-    outcome.error = ReadBody(exchange);
+    const HttpHead head{.status = outcome.status,
+                        .contentLength = announced,
+                        .contentRange = QueryText(handle, WINHTTP_QUERY_CONTENT_RANGE),
+                        .etag = QueryText(handle, WINHTTP_QUERY_ETAG),
+                        .lastModified = QueryText(handle, WINHTTP_QUERY_LAST_MODIFIED)};
+    outcome.error = exchange.Start(std::max<int64_t>(announced, 0), head) ? ReadBody(exchange)
+                                                                          : "Callback aborted";
   }
   return outcome;
 }

@@ -17,6 +17,12 @@ std::unique_ptr<ScratchFile> ScratchFile::Create(const std::filesystem::path& di
   return std::unique_ptr<ScratchFile>(new ScratchFile(fd));
 }
 
+std::unique_ptr<ScratchFile> ScratchFile::Keep(const std::filesystem::path& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<ScratchFile>(new ScratchFile(fd));
+}
+
 ScratchFile::~ScratchFile() {
   close(m_fd);
 }

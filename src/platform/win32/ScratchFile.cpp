@@ -43,6 +43,16 @@ OVERLAPPED At(uint64_t offset) {
   return at;
 }
 
+// A descriptor that owns handle; -1 (errno set, the handle closed) when none is left.
+int DescriptorOf(HANDLE handle) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
+  if (fd < 0) {
+    CloseHandle(handle);
+    errno = EMFILE;
+  }
+  return fd;
+}
+
 }  // namespace
 
 // The file is deleted when its handle closes, also when the process ends unexpectedly.
@@ -58,16 +68,24 @@ std::unique_ptr<ScratchFile> ScratchFile::Create(const std::filesystem::path& di
       SetErrno(GetLastError());
       return nullptr;
     }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
-    if (fd < 0) {
-      CloseHandle(handle);
-      errno = EMFILE;
-      return nullptr;
-    }
-    return std::unique_ptr<ScratchFile>(new ScratchFile(fd));
+    const int fd = DescriptorOf(handle);
+    return fd < 0 ? nullptr : std::unique_ptr<ScratchFile>(new ScratchFile(fd));
   }
   errno = EEXIST;
   return nullptr;
+}
+
+// Others may read it, and remove it (it goes once the handle closes).
+std::unique_ptr<ScratchFile> ScratchFile::Keep(const std::filesystem::path& path) {
+  const HANDLE handle =
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    SetErrno(GetLastError());
+    return nullptr;
+  }
+  const int fd = DescriptorOf(handle);
+  return fd < 0 ? nullptr : std::unique_ptr<ScratchFile>(new ScratchFile(fd));
 }
 
 ScratchFile::~ScratchFile() {
