@@ -219,6 +219,11 @@ class Exchange {
     if (!m_ended && !m_receiver.Head(head)) End();
     return !m_ended;
   }
+  // The connection ended before the announced size arrived.
+  bool Short() {
+    const std::lock_guard lock(m_mutex);
+    return m_total > 0 && m_received < m_total;
+  }
   // Hands the bytes on and asks for progress; false when the receiver ended the transfer.
   bool Deliver(std::span<const uint8_t> bytes) {
     const std::lock_guard lock(m_mutex);
@@ -267,7 +272,7 @@ std::string ReadBody(Exchange& exchange) {
       const DWORD error = GetLastError();
       return exchange.Ended() || exchange.Stalled() ? "Callback aborted" : Describe(error);
     }
-    if (got == 0) return "";
+    if (got == 0) return exchange.Short() ? "Transferred a partial file" : "";
     if (!exchange.Deliver(std::span(buffer.data(), got))) return "Callback aborted";
   }
 }
