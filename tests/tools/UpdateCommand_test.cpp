@@ -16,12 +16,14 @@
 #include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/CStream.h"
 #include "core/Signature.h"
 #include "core/TreePacker.h"
 #include "support/ChildProcess.h"
+#include "support/CuttingRelay.h"
 #include "support/FreePort.h"
 #include "support/RunProcess.h"
 #include "support/ScriptedPeer.h"
@@ -493,6 +495,50 @@ TEST(UpdateCommandTest, KilledAnywhereTheNextRunConvergesWithNothingLeftOver) {
     web.Release();
     cleanRunConverges(program);
   }
+}
+
+// vrhtool update killed at 90 % of a download from vrhtool serve's web folder: the next run
+// asks only for the rest of it and installs the patch whole.
+TEST(UpdateCommandTest, ADownloadKilledAtNinetyPercentGoesOnInTheNextRun) {
+  TempDir repo;
+  const TempDir tree;
+  std::string content(3 << 20, '\0');
+  uint32_t state = 1;
+  for (char& byte : content) byte = static_cast<char>((state = state * 1664525 + 1013904223) >> 24);
+  test::WriteFile(tree / "big.bin", content);
+  CStream stream;
+  TreePacker(stream).Pack(tree.path(), "data\\");
+  stream.Scramble();
+  const std::string patch(stream.Bytes().begin(), stream.Bytes().end());
+  test::WriteFile(repo / "vrh1.ecd", patch);
+  const Served served(repo.path());
+  test::CuttingRelay line(std::stoi(served.webHost.substr(served.webHost.find(':') + 1)));
+  TempDir program;
+  Deploy(program, line.Host(), served.updatePort);
+  const int64_t cutAt = static_cast<int64_t>(patch.size()) * 9 / 10;
+  line.CutNext("vrh1.ecd", cutAt, test::CuttingRelay::Then::kHold);
+  const std::filesystem::path kept = program / ".vrh-resume-vrh1.ecd";
+  {
+    test::ChildProcess run({VRHTOOL_EXE, "update", program.path().string(), "--no", "--no-launch"});
+    ASSERT_TRUE(line.WaitUntilHolding());
+    // Killed once what arrived is on the disk, less the answer's head.
+    for (int wait = 0; wait < 3000; ++wait) {
+      std::error_code error;
+      if (static_cast<int64_t>(std::filesystem::file_size(kept, error)) >= cutAt - 1024) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    run.signal(SIGKILL);
+    EXPECT_EQ(run.wait(), -1);
+  }
+  line.Release();
+
+  const test::ProcessResult result = Update(program, "--no --no-launch");
+
+  EXPECT_EQ(result.status, 0) << result.output;
+  EXPECT_EQ(test::ReadFile(program / "data/big.bin"), content);
+  EXPECT_NE(line.RequestHeads().back().find("Range: bytes="), std::string::npos);
+  EXPECT_LE(line.AnswerBytes().back(), static_cast<int64_t>(patch.size()) * 12 / 100);
+  EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
 }  // namespace
