@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "core/Errors.h"
-#include "core/Signature.h"
 #include "core/PendingFile.h"
 #include "core/ProgramPaths.h"
+#include "core/Signature.h"
 #include "core/UnscramblingSource.h"
 #include "core/UpdateProtocol.h"
 #include "net/HttpGet.h"
