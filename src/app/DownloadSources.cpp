@@ -2,6 +2,7 @@
 
 #include "app/Launcher.h"
 #include "app/SettingsKeys.h"
+#include "app/WorkerWait.h"
 
 namespace vrh {
 namespace {
@@ -26,6 +27,17 @@ bool DownloadFromBothSources(Launcher& launcher, const TwoSourceDownload& downlo
   launcher.State().ErrorStatus = download.failure;
   RecordSource(launcher, Deployment::kCouldNotDownloadToken);
   return false;
+}
+
+bool FetchPackage(Launcher& launcher, PackageRequest request, FileSelection onlyFiles) {
+  LauncherState& state = launcher.State();
+  const WorkerAddress& address = launcher.Workers();
+  CRequestECDFileThread worker(state, launcher.Directory(), address.host, address.port,
+                               std::move(request), std::move(onlyFiles));
+  ProgressWait(worker, worker, launcher.Display(), NegativeTotal::kAsOne, launcher.Pump());
+  worker.RecordOutcome(state);
+  if (!worker.InstallFailure().empty()) state.InstallFailure = worker.InstallFailure();
+  return !state.UpdateFailed;
 }
 
 }  // namespace vrh

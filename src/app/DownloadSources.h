@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/ErrorStatus.h"
+#include "net/CRequestECDFileThread.h"
 #include "net/FetchFields.h"
 
 namespace vrh {
@@ -27,5 +28,10 @@ struct TwoSourceDownload {
 // "COULD_NOT_DOWNLOAD": the status holds even when the disk that failed refuses the record too.
 // True when an attempt succeeded.
 bool DownloadFromBothSources(Launcher& launcher, const TwoSourceDownload& download);
+
+// Fetches one package with its progress in the download panel, then records the worker's outcome
+// (and a failure to store the package) in the launcher's state. True when it was installed.
+bool FetchPackage(Launcher& launcher, PackageRequest request,
+                  FileSelection onlyFiles = std::nullopt);
 
 }  // namespace vrh

@@ -22,7 +22,6 @@
 #include "net/CGetLatestClassVersionThread.h"
 #include "net/CGetLatestVersionThread.h"
 #include "net/CPingThread.h"
-#include "net/CRequestECDFileThread.h"
 #include "platform/DirectoryLock.h"
 
 namespace vrh {
@@ -218,15 +217,7 @@ void UpdateSequence::FetchClientCode() {
 
 bool UpdateSequence::FetchPackage(const std::string& name, int32_t version, DownloadSource source) {
   m_display.SetCurrentUpdate(m_currentUpdate);
-  {
-    const WorkerAddress& address = m_launcher.Workers();
-    CRequestECDFileThread worker(m_state, m_launcher.Directory(), address.host, address.port,
-                                 {.name = name, .version = version, .source = source});
-    ProgressWait(worker, worker, m_display, NegativeTotal::kAsOne, m_launcher.Pump());
-    worker.RecordOutcome(m_state);
-    if (!worker.InstallFailure().empty()) m_state.InstallFailure = worker.InstallFailure();
-  }
-  return !Failed();
+  return vrh::FetchPackage(m_launcher, {.name = name, .version = version, .source = source});
 }
 
 void UpdateSequence::CloseDisplay() {

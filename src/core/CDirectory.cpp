@@ -8,6 +8,7 @@
 
 #include "core/Errors.h"
 #include "core/FileNames.h"
+#include "core/InstalledFiles.h"
 #include "core/PackagePath.h"
 #include "core/PackedTree.h"
 #include "core/PendingFile.h"
@@ -26,10 +27,17 @@ void CheckNames(const FileHeader& file) {
 }
 
 void WriteFile(ByteSource& source, PackagePath& paths, std::string_view root,
-               const FileHeader& file, CDirectory::FileWriter write) {
+               const FileHeader& file) {
   const std::filesystem::path target = paths.Resolve({root, file.directory, file.name});
-  write(source, file.size, target);
+  WriteFileFrom(source, file.size, target);
   paths.Added(target);
+}
+
+std::string ReadRoot(ByteSource& source) {
+  std::string root;
+  source.ReadString(root);
+  PackagePath::CheckName(root);
+  return root;
 }
 
 // Creates each record's directory, one level, as the walk meets it.
@@ -42,26 +50,34 @@ packed_tree::OnDirectory CreateRecordDirectory(PackagePath& paths, std::string_v
 }  // namespace
 
 std::string CDirectory::ExtractPackage(ByteSource& source, const std::filesystem::path& baseDir) {
-  return ExtractPackageWith(source, baseDir, WriteFileFrom);
+  std::string root = ReadRoot(source);
+  ExtractTree(source, baseDir, root);
+  return root;
 }
 
-std::string CDirectory::ExtractPackage(ByteSource& source, const StagedPatch& staged) {
-  return ExtractPackageWith(source, staged.Dir(), WriteNewFileFrom);
-}
-
-std::string CDirectory::ExtractPackageWith(ByteSource& source, const std::filesystem::path& baseDir,
-                                           FileWriter write) {
-  std::string root;
-  source.ReadString(root);
-  PackagePath::CheckName(root);
-  ExtractTreeWith(source, baseDir, root, write);
+std::string CDirectory::ExtractPackage(ByteSource& source, StagedPatch& staged,
+                                       const std::set<std::string>* only) {
+  std::string root = ReadRoot(source);
+  PackagePath paths(staged.Dir());
+  paths.CreateDirectory(paths.Resolve({root}));
+  packed_tree::Walk(source, CreateRecordDirectory(paths, root), [&](const FileHeader& file, bool) {
+    std::string path = root + file.directory + file.name;
+    if (only && !only->contains(InstalledFiles::ComparisonKey(path))) {
+      PackagePath::CheckJoined({root, file.directory, file.name});
+      source.Skip(file.size);
+      return AfterFile::kNextFile;
+    }
+    const std::filesystem::path target = paths.Resolve({root, file.directory, file.name});
+    const Blake2b::Digest digest = WriteNewFileFrom(source, file.size, target);
+    paths.Added(target);
+    staged.Note({.path = std::move(path), .size = file.size, .digest = digest});
+    return AfterFile::kNextFile;
+  });
   return root;
 }
 
 std::string CDirectory::VerifyPackage(ByteSource& source) {
-  std::string root;
-  source.ReadString(root);
-  PackagePath::CheckName(root);
+  std::string root = ReadRoot(source);
   packed_tree::Walk(
       source, [&root](const std::string& name) { PackagePath::CheckJoined({root, name}); },
       [&](const FileHeader& file, bool) {
@@ -74,15 +90,10 @@ std::string CDirectory::VerifyPackage(ByteSource& source) {
 
 void CDirectory::ExtractTree(ByteSource& source, const std::filesystem::path& baseDir,
                              std::string_view root) {
-  ExtractTreeWith(source, baseDir, root, WriteFileFrom);
-}
-
-void CDirectory::ExtractTreeWith(ByteSource& source, const std::filesystem::path& baseDir,
-                                 std::string_view root, FileWriter write) {
   PackagePath paths(baseDir);
   paths.CreateDirectory(paths.Resolve({root}));
   packed_tree::Walk(source, CreateRecordDirectory(paths, root), [&](const FileHeader& file, bool) {
-    WriteFile(source, paths, root, file, write);
+    WriteFile(source, paths, root, file);
     return AfterFile::kNextFile;
   });
 }
@@ -102,7 +113,7 @@ void CDirectory::ExtractStartUpClass(ByteSource& source, const std::filesystem::
       source.Skip(file.size);
       return AfterFile::kNextFile;
     }
-    WriteFile(source, paths, root, file, WriteFileFrom);
+    WriteFile(source, paths, root, file);
     return lastInRecord ? AfterFile::kNextFile : AfterFile::kEndWalk;
   };
   packed_tree::Walk(source, CreateRecordDirectory(paths, root), onFile);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -29,18 +30,18 @@ class CDirectory {
   CDirectory& operator=(const CDirectory&) = delete;
   virtual ~CDirectory() = default;
 
-  // Writes the next size bytes of source to target (see PendingFile.h).
-  using FileWriter = void (*)(ByteSource& source, size_t size, const std::filesystem::path& target);
-
   // Keeps no state between operations; callers reset it before each extraction all the same.
   virtual void Clear() {}
 
   // Reads the root string, refuses it unless relative, then ExtractTree. Returns the root.
   std::string ExtractPackage(ByteSource& source, const std::filesystem::path& baseDir);
 
-  // The same into a staging directory. Its files are written directly, with no temporary file
-  // each: a failed extraction discards the whole directory.
-  std::string ExtractPackage(ByteSource& source, const StagedPatch& staged);
+  // The same into a staging directory, noting each file written with its digest
+  // (StagedPatch::Written). Its files are written directly, with no temporary file each: a
+  // failed extraction discards the whole directory. Given only, it writes just the files whose
+  // InstalledFiles::ComparisonKey it holds and skips the rest, checking their names all the same.
+  std::string ExtractPackage(ByteSource& source, StagedPatch& staged,
+                             const std::set<std::string>* only = nullptr);
 
   // Reads a whole package as ExtractPackage does, checking every name, and writes nothing.
   // Returns the root; throws what ExtractPackage would for names or data.
@@ -65,11 +66,6 @@ class CDirectory {
   // removed, never followed. Entries that cannot be deleted are left, silently.
   static void DeleteDirectoryContents(const std::filesystem::path& path);
 
- private:
-  static std::string ExtractPackageWith(ByteSource& source, const std::filesystem::path& baseDir,
-                                        FileWriter write);
-  static void ExtractTreeWith(ByteSource& source, const std::filesystem::path& baseDir,
-                              std::string_view root, FileWriter write);
 };
 
 }  // namespace vrh

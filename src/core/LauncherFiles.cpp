@@ -28,11 +28,12 @@ struct OwnFile {
 
 // The files directly in the program directory that the launcher writes, by the part of their
 // name after the short name.
-constexpr std::array<OwnFile, 5> kOwnFiles = {{
+constexpr std::array<OwnFile, 6> kOwnFiles = {{
     {".cfg", "the launcher's settings file"},
     {".dat", "the launcher's record of the installed data version"},
     {"c.dat", "the launcher's record of the installed client-code version"},
     {"c.ecd", "the installed client code, which only a client-code update replaces"},
+    {".files", "the launcher's record of the files the data patches installed"},
     {"", "the new launcher that a self-update downloads"},
 }};
 
@@ -50,9 +51,10 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 3> kOwnPathF
 
 // The names WriteFileAtomically replaces directly in the program directory.
 std::span<const std::string> AtomicTargets() {
-  static const std::array<std::string, 3> targets = [] {
+  static const std::array<std::string, 4> targets = [] {
     const std::string shortName(ProgramPaths::kDefaultShortName);
-    return std::array<std::string, 3>{shortName + ".cfg", shortName + ".dat", shortName + "c.dat"};
+    return std::array<std::string, 4>{shortName + ".cfg", shortName + ".dat", shortName + "c.dat",
+                                      shortName + ".files"};
   }();
   return targets;
 }

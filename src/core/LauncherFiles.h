@@ -6,7 +6,7 @@
 #include <string_view>
 
 // The names in a program directory that belong to the launcher itself: what it records (its
-// settings file, the version files, the installed client code), what it writes on the way (the
+// settings file, the version files, the installed client code, the record of installed files), what it writes on the way (the
 // temporary files and staging directories of an update, the new launcher it downloaded), and the
 // programs and files that come with the installation rather than with a data patch. Names are
 // compared without regard to letter case, as the installations' file systems compare them.

@@ -63,7 +63,8 @@ bool StillNeeded(std::string_view keptName, const ProgramPaths& paths) {
 size_t SweepLeftovers(const ProgramPaths& paths) {
   const std::vector<std::string> atomicTargets = {paths.SettingsFile().filename().string(),
                                                   paths.DataVersionFile().filename().string(),
-                                                  paths.ClientVersionFile().filename().string()};
+                                                  paths.ClientVersionFile().filename().string(),
+                                                  paths.InstalledFilesRecord().filename().string()};
   std::vector<fs::path> found;
   std::error_code error;
   for (fs::recursive_directory_iterator

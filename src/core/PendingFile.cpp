@@ -37,15 +37,21 @@ void WriteFileFrom(ByteSource& source, size_t size, const std::filesystem::path&
   pending.Commit();
 }
 
-void WriteNewFileFrom(ByteSource& source, size_t size, const std::filesystem::path& target) {
+Blake2b::Digest WriteNewFileFrom(ByteSource& source, size_t size,
+                                 const std::filesystem::path& target) {
   const auto fail = [&target](const char* what) {
     throw FileCreateError(what + (" " + target.string()) + ": " +
                           std::generic_category().message(errno));
   };
   UniqueFile file = OpenFile(target, "wb");
   if (!file) fail("cannot create");
-  source.CopyBytes(size, file.get());
+  Blake2b digest;
+  source.ForEachView(size, [&](std::span<const uint8_t> view) {
+    if (std::fwrite(view.data(), 1, view.size(), file.get()) != view.size()) fail("cannot write");
+    digest.Update(view);
+  });
   if (std::fclose(file.release()) != 0) fail("cannot write");
+  return digest.Finish();
 }
 
 }  // namespace vrh

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/Blake2b.h"
 #include "core/ByteSource.h"
 #include "files/FileReplacement.h"
 
@@ -37,7 +38,9 @@ void WriteFileFrom(ByteSource& source, size_t size, const std::filesystem::path&
 
 // Writes the next size bytes of source straight to target, created or emptied: only for a
 // directory nothing reads until the writing has ended whole (a staging directory), where a
-// file cut short goes with the directory. Throws as WriteFileFrom does.
-void WriteNewFileFrom(ByteSource& source, size_t size, const std::filesystem::path& target);
+// file cut short goes with the directory. Returns the bytes' digest, taken as they pass.
+// Throws as WriteFileFrom does.
+Blake2b::Digest WriteNewFileFrom(ByteSource& source, size_t size,
+                                 const std::filesystem::path& target);
 
 }  // namespace vrh

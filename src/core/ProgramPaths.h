@@ -36,6 +36,8 @@ class ProgramPaths {
   std::filesystem::path ClientCodeFile() const {
     return Resolve(ClientCodePackage(m_shortName) + ".ecd");
   }
+  // The record of the files the data patches installed (InstalledFiles).
+  std::filesystem::path InstalledFilesRecord() const { return Resolve(m_shortName + ".files"); }
   std::filesystem::path LogDir() const { return Resolve("Log"); }
   std::filesystem::path ErrorLog() const;
   std::filesystem::path ClickSound() const;

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/InstalledFiles.h"
 #include "core/PackagePath.h"
 
 namespace vrh {
@@ -29,6 +31,10 @@ class StagedPatch {
   StagedPatch& operator=(const StagedPatch&) = delete;
 
   const std::filesystem::path& Dir() const { return m_staging; }
+
+  // The extraction notes each file it wrote below Dir(), for the record of installed files.
+  void Note(WrittenFile file) { m_written.push_back(std::move(file)); }
+  const std::vector<WrittenFile>& Written() const { return m_written; }
 
   // Moves what was unpacked below Dir() into the installation, parents before their contents,
   // matching each name against the installation's entries without regard to letter case as an
@@ -57,6 +63,7 @@ class StagedPatch {
 
   std::filesystem::path m_installDir;
   std::filesystem::path m_staging;
+  std::vector<WrittenFile> m_written;
 };
 
 }  // namespace vrh

@@ -8,10 +8,11 @@
 namespace vrh {
 
 ArrivingPatch::ArrivingPatch(const std::filesystem::path& installDir, CDirectory& directory,
-                             ReadHead readHead)
+                             ReadHead readHead, const std::set<std::string>* only)
     : m_staged(installDir),
       m_directory(directory),
       m_readHead(std::move(readHead)),
+      m_only(only),
       m_thread([this] { Unpack(); }) {}
 
 ArrivingPatch::~ArrivingPatch() {
@@ -33,7 +34,7 @@ void ArrivingPatch::Unpack() {
     if (const std::optional<size_t> size = m_readHead(m_queue)) {
       UnscramblingSource plain(m_queue, *size);
       m_directory.Clear();
-      m_directory.ExtractPackage(plain, m_staged);
+      m_directory.ExtractPackage(plain, m_staged, m_only);
       m_unpacked = true;
     }
   } catch (...) {

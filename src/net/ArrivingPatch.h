@@ -7,8 +7,11 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <span>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "core/CDirectory.h"
 #include "core/StagedPatch.h"
@@ -38,8 +41,10 @@ class ArrivingPatch final : public BodyObserver {
   // A body that is the package, as over HTTP: it ends where the body does.
   static std::optional<size_t> WholeBody(ByteSource&) { return std::numeric_limits<size_t>::max(); }
 
-  // Creates the staging directory (FileCreateError when it cannot) and starts unpacking.
-  ArrivingPatch(const std::filesystem::path& installDir, CDirectory& directory, ReadHead readHead);
+  // Creates the staging directory (FileCreateError when it cannot) and starts unpacking; only, when
+  // given, picks the files to unpack (CDirectory::ExtractPackage) and must outlive this object.
+  ArrivingPatch(const std::filesystem::path& installDir, CDirectory& directory, ReadHead readHead,
+                const std::set<std::string>* only = nullptr);
   // Ends the unpacking; the staging directory goes with whatever is in it.
   ~ArrivingPatch();
   ArrivingPatch(const ArrivingPatch&) = delete;
@@ -53,6 +58,8 @@ class ArrivingPatch final : public BodyObserver {
   void Finish();
   // After Finish: moves the patch into place (StagedPatch::Install).
   void Install() { m_staged.Install(); }
+  // After Finish: the files unpacked, with their digests.
+  const std::vector<WrittenFile>& Written() const { return m_staged.Written(); }
 
  private:
   void Unpack();
@@ -60,6 +67,7 @@ class ArrivingPatch final : public BodyObserver {
   StagedPatch m_staged;
   CDirectory& m_directory;
   ReadHead m_readHead;
+  const std::set<std::string>* m_only;
   ByteQueue m_queue;
   std::exception_ptr m_failure;  // the unpacking thread's until it has ended
   bool m_unpacked = false;       // the same

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Errors.h"
+#include "core/InstalledFiles.h"
 #include "core/PendingFile.h"
 #include "core/ProgramPaths.h"
 #include "core/Signature.h"
@@ -123,7 +124,9 @@ std::optional<size_t> CRequestECDFileThread::ReadPatchHead(ByteSource& body) con
 
 void CRequestECDFileThread::StartPatch(std::optional<ArrivingPatch>& patch,
                                        ArrivingPatch::ReadHead readHead) {
-  KeepFailureCause([&] { patch.emplace(m_state.ProgramDir, m_directory, std::move(readHead)); });
+  const std::set<std::string>* only = m_onlyFiles ? &*m_onlyFiles : nullptr;
+  KeepFailureCause(
+      [&] { patch.emplace(m_state.ProgramDir, m_directory, std::move(readHead), only); });
 }
 
 void CRequestECDFileThread::Install(BodyBuffer& body, size_t size, ArrivingPatch* patch) {
@@ -134,6 +137,8 @@ void CRequestECDFileThread::Install(BodyBuffer& body, size_t size, ArrivingPatch
     }
     patch->Finish();
     patch->Install();
+    const ProgramPaths paths(m_state.ProgramDir, m_state.ShortName);
+    RecordInstalledFiles(paths.InstalledFilesRecord(), m_request.version, patch->Written());
   });
 }
 

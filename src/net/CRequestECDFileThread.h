@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -25,6 +26,10 @@ struct PackageRequest {
   DownloadSource source = DownloadSource::kWebServer;
 };
 
+// The data patch's files to install, by InstalledFiles::ComparisonKey; every file when none (a
+// repair puts back only the damaged ones).
+using FileSelection = std::optional<std::set<std::string>>;
+
 // Fetches its request's package, over HTTP from WebBaseUrl (name + version + ".ecd") or with
 // command 2 from the update server. Client code is stored still scrambled as the program
 // directory's ClientCodeFile ("vrhc.ecd"); a data patch is
@@ -34,7 +39,8 @@ struct PackageRequest {
 // signature is fetched first from the same source, and the unpacking is handed only bytes it
 // vouches for (PublishedSignature); then Install puts the package in place only once it has
 // been read whole and checked: client code is unscrambled and walked, then stored; a data
-// patch, unpacked whole, is moved into place.
+// patch, unpacked whole, is moved into place, and the files it wrote are recorded in the program
+// directory's record of installed files (InstalledFiles) as now at its version.
 //
 // Over HTTP the package's bytes are kept in the program directory as they arrive
 // (KeptDownload): a cut transfer goes on from where it stopped, up to kMaxHttpAttempts transfers
@@ -44,10 +50,11 @@ struct PackageRequest {
 class CRequestECDFileThread final : public UpdateServerWorker, public FetchFields {
  public:
   CRequestECDFileThread(const LauncherState& state, CDirectory& directory, std::string host,
-                        int port, PackageRequest request)
+                        int port, PackageRequest request, FileSelection onlyFiles = std::nullopt)
       : UpdateServerWorker(state, std::move(host), port),
         m_directory(directory),
-        m_request(std::move(request)) {}
+        m_request(std::move(request)),
+        m_onlyFiles(std::move(onlyFiles)) {}
 
   // Once done: why the package that arrived could not be stored on this machine (the system's
   // reason: no space, a read-only disk, no permission); empty when it was not that.
@@ -83,6 +90,7 @@ class CRequestECDFileThread final : public UpdateServerWorker, public FetchField
 
   CDirectory& m_directory;
   const PackageRequest m_request;
+  const FileSelection m_onlyFiles;
   std::string m_installFailure;
 };
 

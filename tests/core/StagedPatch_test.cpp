@@ -117,6 +117,8 @@ TEST(StagedPatchTest, NamesOnlyTheLauncherWritesAreRefusedWithNothingWritten) {
       {"client code", GoodThen("", "vrhc.ecd")},
       {"downloaded launcher", GoodThen("", "VRH")},
       {"settings rewrite", GoodThen("", "vrh.cfg.tmpAbC123")},
+      {"record of installed files", GoodThen("", "VRH.files")},
+      {"its rewrite", GoodThen("", "vrh.files.tmp0a1B2c")},
       {"pending file anywhere", GoodThen("art\\", ".vrh-partXy12Z9")},
       {"staging directory anywhere", GoodThen("art\\.vrh-staging-0123456789ab\\", "a")},
       {"download kept to resume", GoodThen("", ".vrh-resume-vrh12.ecd")},

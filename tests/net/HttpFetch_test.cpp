@@ -16,6 +16,7 @@
 #include "core/BlockSignature.h"
 #include "core/CDirectory.h"
 #include "core/CStream.h"
+#include "core/InstalledFiles.h"
 #include "core/LauncherState.h"
 #include "core/UpdateProtocol.h"
 #include "net/BodyBuffer.h"
@@ -145,12 +146,22 @@ void Fetch(Installation& in, Transport transport, const char* name, int32_t vers
 
 class HttpFetchBothTransports : public testing::TestWithParam<Transport> {};
 
+// ...and what it wrote is recorded as at its version.
 TEST_P(HttpFetchBothTransports, DataPatchIsUnpackedBelowTheProgramDirectory) {
   Installation in;
   Fetch(in, GetParam(), "vrh", 12, DataPatch(), "vrh12.ecd");
   EXPECT_FALSE(in.state.UpdateFailed);
-  EXPECT_EQ(Snapshot(in.dir.path()),
+  std::map<std::string, std::string> files = Snapshot(in.dir.path());
+  EXPECT_EQ(files.erase("vrh.files"), 1u);
+  EXPECT_EQ(files,
             (std::map<std::string, std::string>{{"data/", ""}, {"data/readme.txt", "hello"}}));
+  const InstalledFiles record = InstalledFiles::Load(in.dir / "vrh.files");
+  ASSERT_EQ(record.Entries().size(), 1u);
+  const InstalledFiles::Entry& entry = record.Entries().begin()->second;
+  EXPECT_EQ(entry.path, "data\\readme.txt");
+  EXPECT_EQ(entry.patch, 12);
+  EXPECT_EQ(entry.size, 5u);
+  EXPECT_EQ(entry.digest, Blake2b::Of(Bytes{'h', 'e', 'l', 'l', 'o'}));
 }
 
 TEST_P(HttpFetchBothTransports, ClientCodeIsStoredStillScrambled) {
@@ -241,7 +252,7 @@ TEST_P(SignedFetch, ABlockSignedPatchIsUnpackedAndInstalled) {
   FetchSigned(in, GetParam(), key, BlockSignature(key, "vrh2.ecd", patch), patch);
   ASSERT_FALSE(in.state.UpdateFailed) << in.state.RefusedDownload;
   EXPECT_EQ(fs::file_size(in.dir / "data" / "big.bin"), 3 * kSignatureBlockSize);
-  EXPECT_EQ(in.names(), (std::vector<std::string>{"data/", "data/big.bin"}));
+  EXPECT_EQ(in.names(), (std::vector<std::string>{"data/", "data/big.bin", "vrh.files"}));
 }
 
 // A forged patch beside the operator's signature of the real one is refused at its first block:
@@ -623,7 +634,8 @@ TEST_P(PatchArrival, IsUnpackedAsItArrivesAndInstalledOnlyWhole) {
   EXPECT_TRUE(stagedFirst);
   if (ending == Ending::kWhole) {
     EXPECT_FALSE(in.state.UpdateFailed) << worker.FailureText();
-    EXPECT_EQ(in.names(), (std::vector<std::string>{"data/", "data/first.bin", "data/second.bin"}));
+    EXPECT_EQ(in.names(), (std::vector<std::string>{"data/", "data/first.bin", "data/second.bin",
+                                                    "vrh.files"}));
   } else {
     EXPECT_TRUE(in.state.UpdateFailed);
     EXPECT_EQ(in.names(), std::vector<std::string>{});
