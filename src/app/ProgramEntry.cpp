@@ -15,11 +15,17 @@ namespace vrh {
 namespace {
 
 void RunBody(Launcher& launcher, const EntryOptions& options, EntryResult& result) {
-  if (options.body == EntryBody::kEventLoop) {
-    launcher.Window().RunEventLoop(launcher);
-    return;
+  switch (options.body) {
+    case EntryBody::kEventLoop:
+      launcher.Window().RunEventLoop(launcher);
+      return;
+    case EntryBody::kUpdateSequence:
+      result.update = UpdateSequence(launcher).RunHoldingLock();
+      return;
+    case EntryBody::kRepair:
+      result.repair = RepairDataFilesHoldingLock(launcher);
+      return;
   }
-  result.update = UpdateSequence(launcher).RunHoldingLock();
 }
 
 }  // namespace
@@ -38,13 +44,14 @@ EntryResult RunLauncher(LauncherState& state, LauncherView& view, const EntryOpt
   }
   std::optional<DirectoryLock> lock;
   try {
-    if (options.body == EntryBody::kUpdateSequence) {
+    if (options.body != EntryBody::kEventLoop) {
       // Held from before the start-up, whose writes touch the installation too, to the end.
       lock = DirectoryLock::TryLock(state.ProgramDir);
       if (!lock) {
         std::fprintf(errors, "%s%s\n", options.errorPrefix.c_str(),
                      std::string(kUpdateAlreadyRunningText).c_str());
         result.update.alreadyRunning = true;
+        result.repair.alreadyRunning = true;
         return result;
       }
       SweepLeftovers(ProgramPaths(state.ProgramDir, state.ShortName));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/DataRepair.h"
 #include "app/LauncherView.h"
 #include "app/UpdateSequence.h"
 #include "core/LauncherState.h"
@@ -20,6 +21,9 @@ enum class EntryBody {
   // is taken (and the leftovers of interrupted runs swept) before the start-up; when another
   // run holds it, nothing else happens and the outcome says alreadyRunning.
   kUpdateSequence,
+  // A repair of the data files (RepairDataFiles), for programs without a window; the lock as
+  // for kUpdateSequence.
+  kRepair,
 };
 
 struct EntryOptions {
@@ -42,6 +46,8 @@ struct EntryResult {
   // How the update sequence ended (EntryBody::kUpdateSequence). When it stopped on an
   // exception: the status it had reached, and nothing started.
   UpdateOutcome update;
+  // How the repair went (EntryBody::kRepair).
+  RepairOutcome repair;
 };
 
 // The message shown when the game client is already running.

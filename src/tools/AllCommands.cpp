@@ -3,6 +3,7 @@
 #include "tools/Commands.h"
 #include "tools/PackageCommands.h"
 #include "tools/PingCommand.h"
+#include "tools/RepairCommands.h"
 #include "tools/PublishCommand.h"
 #include "tools/ServeCommand.h"
 #include "tools/SignCommands.h"
@@ -24,6 +25,8 @@ void AddCommands(CLI::App& app) {
   AddPingCommand(app);
   AddAnnouncedCommand(app);
   AddUpdateCommand(app);
+  AddCheckCommand(app);
+  AddRepairCommand(app);
 }
 
 }  // namespace vrh::tools

@@ -10,6 +10,7 @@
 #include "tools/Commands.h"
 #include "tools/PackageCommands.h"
 #include "tools/PingCommand.h"
+#include "tools/RepairCommands.h"
 #include "tools/UpdateCommand.h"
 #include "tools/VerifyCommand.h"
 #include "tools/VersionCommand.h"
@@ -29,6 +30,8 @@ void AddCommands(CLI::App& app) {
   AddPingCommand(app);
   AddAnnouncedCommand(app);
   AddUpdateCommand(app);
+  AddCheckCommand(app);
+  AddRepairCommand(app);
   for (std::string_view name : kLinuxOnlyCommands) {
     const std::string command(name);
     CLI::App* missing = app.add_subcommand(command, "Not in this build: use the Linux vrhtool.");

@@ -18,8 +18,6 @@
 namespace vrh::tools {
 namespace {
 
-constexpr const char* kErrorPrefix = "vrhtool: ";
-
 struct UpdateOptions {
   std::string programDir;
   bool yes = false;
@@ -34,7 +32,27 @@ bool AnnounceGame(Launcher& launcher) {
 }
 
 int Update(const UpdateOptions& options) {
-  const std::filesystem::path dir = std::filesystem::absolute(options.programDir);
+  TerminalView::Answers answers;
+  if (options.yes || options.no) answers.yesNo = options.yes;
+  answers.downloadPatch = options.downloadPatch;
+  EntryOptions entry{
+      .body = EntryBody::kUpdateSequence, .gameStarter = {}, .errorPrefix = kErrorPrefix};
+  if (options.noLaunch) entry.gameStarter = AnnounceGame;
+  return RunOnProgramDir(options.programDir, answers, entry, [](const EntryResult& result) {
+    const UpdateOutcome& outcome = result.update;
+    if (outcome.alreadyRunning) return kUpdateAlreadyRunning;
+    if (result.stoppedByError) return kStoppedByError;
+    if (outcome.status != ErrorStatus::esNoError) return static_cast<int>(outcome.status);
+    return outcome.gameStarted || outcome.launcherReplaced ? 0 : kGameNotStarted;
+  });
+}
+
+}  // namespace
+
+int RunOnProgramDir(const std::string& programDir, const TerminalView::Answers& answers,
+                    const EntryOptions& entry,
+                    const std::function<int(const EntryResult&)>& exitStatus) {
+  const std::filesystem::path dir = std::filesystem::absolute(programDir);
   Deployment deployment;
   try {
     deployment = Deployment::Load(dir);
@@ -44,22 +62,9 @@ int Update(const UpdateOptions& options) {
   }
   LauncherState state(dir, std::move(deployment));
   SystemClock clock;
-  TerminalView::Answers answers;
-  if (options.yes || options.no) answers.yesNo = options.yes;
-  answers.downloadPatch = options.downloadPatch;
   TerminalView view(clock, answers);
-  EntryOptions entry{
-      .body = EntryBody::kUpdateSequence, .gameStarter = {}, .errorPrefix = kErrorPrefix};
-  if (options.noLaunch) entry.gameStarter = AnnounceGame;
-  const EntryResult result = RunLauncher(state, view, entry);
-  const UpdateOutcome& outcome = result.update;
-  if (outcome.alreadyRunning) return kUpdateAlreadyRunning;
-  if (result.stoppedByError) return kStoppedByError;
-  if (outcome.status != ErrorStatus::esNoError) return static_cast<int>(outcome.status);
-  return outcome.gameStarted || outcome.launcherReplaced ? 0 : kGameNotStarted;
+  return exitStatus(RunLauncher(state, view, entry));
 }
-
-}  // namespace
 
 void AddUpdateCommand(CLI::App& app) {
   auto options = std::make_shared<UpdateOptions>();

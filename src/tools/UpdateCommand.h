@@ -1,10 +1,18 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
+#include "app/ProgramEntry.h"
+#include "tools/TerminalView.h"
+
 namespace CLI {
 class App;
 }
 
 namespace vrh::tools {
+
+inline constexpr const char* kErrorPrefix = "vrhtool: ";
 
 // The exit status of "update" when no update step failed but the game could not be started;
 // update steps that fail exit with their ErrorStatus, 1 to 5.
@@ -16,6 +24,12 @@ inline constexpr int kUpdateAlreadyRunning = 7;
 // deployment file that is not one, a settings or version file that cannot be read or
 // written): the error was printed.
 inline constexpr int kStoppedByError = 8;
+
+// Runs the launcher on a program directory with the terminal as its view (RunLauncher) and
+// returns exitStatus's verdict on the result; kStoppedByError when its deployment file is not one.
+int RunOnProgramDir(const std::string& programDir, const TerminalView::Answers& answers,
+                    const EntryOptions& entry,
+                    const std::function<int(const EntryResult&)>& exitStatus);
 
 // Adds "update PROGRAM_DIR [--yes | --no] [--no-launch] [--download-patch]": the launcher's
 // start-up and update sequence on a program directory, on the terminal.
