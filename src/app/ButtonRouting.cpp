@@ -51,8 +51,7 @@ void ButtonClick(Launcher& launcher, ButtonTargets& targets, LauncherButton butt
       OpenPage(launcher.Window(), launcher.State().deployment, *route.page);
       break;
     case ButtonAction::kProblems:
-      btnProblemsClick(launcher.Messages(), launcher.Window(),
-                       [&targets] { return targets.ShowProblemsWindow(); });
+      btnProblemsClick(launcher, [&targets] { return targets.ShowProblemsWindow(); });
       break;
     case ButtonAction::kPlayGame:
       btnPlayGameClick(launcher);

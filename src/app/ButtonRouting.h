@@ -6,6 +6,7 @@
 #include "app/LauncherButton.h"
 #include "app/MainWindow.h"
 #include "app/SkinHover.h"
+#include "app/Troubleshooting.h"
 #include "core/Deployment.h"
 
 namespace vrh {
@@ -43,8 +44,8 @@ class ButtonTargets {
 
   // The live-chat window on the chat page with the banner's HTML, modal.
   virtual void ShowLiveChat(const std::string& address, const std::string& bannerHtml) = 0;
-  // The troubleshooting window, modal; true when it closed with OK.
-  virtual bool ShowProblemsWindow() = 0;
+  // The troubleshooting window, modal; how it closed (kCancel for its close box).
+  virtual StepEnd ShowProblemsWindow() = 0;
   // Ends the process at once with the status, skipping everything after the event loop.
   virtual void ExitNow(int status) = 0;
 };

@@ -57,13 +57,14 @@ std::vector<std::string> CheckSummary(const InstallationCheck& check) {
             "every patch again and records them."};
   }
   std::vector<std::string> lines;
-  const std::string checked = std::to_string(check.filesChecked) + " recorded data files";
   if (check.faults.empty()) {
-    lines.push_back("All " + checked + " are as their patches installed them.");
+    lines.push_back("Every recorded data file (" + std::to_string(check.filesChecked) +
+                    ") is as its patch installed it.");
   } else {
-    lines.push_back(std::to_string(check.faults.size()) + " of " + checked +
-                    " are missing or damaged; " + Patches(check.PatchesToFetch()) +
-                    " carry their latest versions.");
+    lines.push_back("Missing or damaged: " + std::to_string(check.faults.size()) + " of " +
+                    std::to_string(check.filesChecked) +
+                    " recorded data files, whose latest versions are in " +
+                    Patches(check.PatchesToFetch()) + ".");
   }
   if (!check.uncovered.empty()) {
     lines.push_back("The record does not cover " + Patches(check.uncovered) +

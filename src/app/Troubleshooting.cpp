@@ -2,7 +2,9 @@
 
 #include <system_error>
 
+#include "app/DataRepair.h"
 #include "app/JavaVersion.h"
+#include "app/Launcher.h"
 #include "app/SkinHover.h"
 #include "core/ProgramPaths.h"
 #include "core/TextLines.h"
@@ -19,10 +21,13 @@ constexpr const char* kClientCodeMemo =
 
 constexpr const char* kDataMemo =
     "The launcher may have received artwork, sound or data files that were damaged on their "
-    "way. Deleting VRH.dat forces a fresh download of all artwork, sound and data files. This "
-    "may take a long time.\n\n"
-    "Press the button below. Varnholt will then close. Reopen it and press the 'Play Game' "
-    "button: everything is downloaded again.";
+    "way, or some may have been deleted since.\n\n"
+    "'Repair Damaged Files' checks every file the updates installed and downloads again only "
+    "the updates that hold the missing or damaged ones. You can watch it in the download panel; "
+    "Varnholt stays open.\n\n"
+    "If that does not help, 'Delete VRH.dat' forces a fresh download of all artwork, sound and "
+    "data files, which may take a long time: Varnholt will then close. Reopen it and press the "
+    "'Play Game' button: everything is downloaded again.";
 
 constexpr const char* kPatchMemo =
     "The button below takes you to the download page of our web site. It holds the patches "
@@ -83,11 +88,19 @@ StepEnd DetermineJavaVersion(const TroubleshootingContext& context, Troubleshoot
 
 }  // namespace
 
-void btnProblemsClick(MessageBoxes& messages, MainWindow& window,
-                      const std::function<bool()>& showProblemsWindow) {
-  if (!showProblemsWindow()) return;
-  messages.ShowMessage(std::string(kShutDownMessage));
-  window.CloseMainWindow();
+void btnProblemsClick(Launcher& launcher, const std::function<StepEnd()>& showProblemsWindow) {
+  switch (showProblemsWindow()) {
+    case StepEnd::kOk:
+      launcher.Messages().ShowMessage(std::string(kShutDownMessage));
+      launcher.Window().CloseMainWindow();
+      return;
+    case StepEnd::kRepair:
+      launcher.Messages().ShowMessage(RepairMessage(RepairDataFiles(launcher)));
+      return;
+    case StepEnd::kStaysOpen:
+    case StepEnd::kCancel:
+      return;
+  }
 }
 
 std::string DeleteStep(const std::filesystem::path& file) {
@@ -154,8 +167,14 @@ std::vector<TroubleTab> TroubleshootingTabs(const Deployment& deployment) {
           {"btnNonEnglish", "Get Non-English Java", S::kJavaNonEnglish}}}}},
       StepTab("tsVRHC", "Step 2 (VRHC.ecd)", "Label1", "Step 2: Delete VRHC.ecd", "Memo2",
               kClientCodeMemo, {"btnDeleteVRHC_ECD", "Delete VRHC.ecd", S::kDeleteClientCode}),
-      StepTab("tsVRH", "Step 3 (VRH.dat)", "Label4", "Step 3: Delete VRH.dat", "Memo4", kDataMemo,
-              {"btnDeleteVRH_dat", "Delete VRH.dat", S::kDeleteDataVersion}),
+      {"tsVRH",
+       "Step 3 (VRH.dat)",
+       {{"Label4",
+         "Step 3: Delete VRH.dat",
+         "Memo4",
+         kDataMemo,
+         {{"btnRepairData", "Repair Damaged Files", S::kRepairData},
+          {"btnDeleteVRH_dat", "Delete VRH.dat", S::kDeleteDataVersion}}}}},
       StepTab("tsPatchRedownload", "Step 4 (Patch)", "Label5",
               "Step 4: Check for the latest patches and downloads", "Memo5", kPatchMemo,
               {"btnPatchDownload", "Look for Patch or Redownload", S::kPatchPage}),
@@ -183,6 +202,8 @@ StepEnd PressStep(TroubleStep step, const TroubleshootingContext& context,
       return FinishDeleteStep(view, DeleteClientCode(context.paths));
     case TroubleStep::kDeleteDataVersion:
       return FinishDeleteStep(view, DeleteDataVersion(context.paths));
+    case TroubleStep::kRepairData:
+      return StepEnd::kRepair;
     case TroubleStep::kPatchPage:
       return OpenPage(view, PageAddress(deployment, SkinPage::kDownload), StepEnd::kOk);
     case TroubleStep::kTroubleshootingPage:

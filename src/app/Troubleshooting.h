@@ -24,11 +24,20 @@ inline constexpr std::string_view kShutDownMessage =
     "Varnholt will now shut down.  Reopen Varnholt to see if this fixed your problem.  You may "
     "need to hit the 'Play Game' button after reopening Varnholt to complete the step.";
 
+// How a step leaves the window.
+enum class StepEnd {
+  kStaysOpen,
+  kOk,      // closes with OK: the launcher then shuts down (btnProblemsClick)
+  kCancel,  // closes without shutting the launcher down
+  kRepair,  // closes, and the main window repairs the data files (btnProblemsClick)
+};
+
 // The Problems button: showProblemsWindow shows the troubleshooting window modally and answers
-// whether it closed with OK (a step that needs a restart). Then the player is told that the
-// launcher shuts down, and the main window closes; any other result changes nothing.
-void btnProblemsClick(MessageBoxes& messages, MainWindow& window,
-                      const std::function<bool()>& showProblemsWindow);
+// how it closed. After a step that needs a restart (kOk) the player is told that the launcher
+// shuts down, and the main window closes; after "Repair Damaged Files" the data files are
+// repaired with the progress in the main window's download panel (RepairDataFiles), and the
+// player is told the outcome; any other result changes nothing.
+void btnProblemsClick(Launcher& launcher, const std::function<StepEnd()>& showProblemsWindow);
 
 // Deletes file if it exists and says how that went, in the words the troubleshooting window
 // shows: success, "currently in use" when it could not be removed, or "did not exist".
@@ -65,6 +74,7 @@ enum class TroubleStep {
   kJavaNonEnglish,        // the Java vendor's home page
   kDeleteClientCode,      // "Delete VRHC.ecd"
   kDeleteDataVersion,     // "Delete VRH.dat"
+  kRepairData,            // "Repair Damaged Files": closes the window for the repair
   kPatchPage,             // the maker's download page
   kTroubleshootingPage,   // the maker's troubleshooting page
   kBugReportPage,         // the maker's bug-report page
@@ -99,13 +109,6 @@ std::vector<TroubleTab> TroubleshootingTabs(const Deployment& deployment);
 // The memo that shows the Java report.
 inline constexpr const char* kJavaReportMemo = "memJavaVersion";
 
-// How a step leaves the window.
-enum class StepEnd {
-  kStaysOpen,
-  kOk,      // closes with OK: the launcher then shuts down (btnProblemsClick)
-  kCancel,  // closes without shutting the launcher down
-};
-
 // What the troubleshooting window does for its steps. Its messages are shown over it.
 class TroubleshootingView : public MessageSink {
  public:
@@ -128,7 +131,8 @@ struct TroubleshootingContext {
 
 // Runs the step through view; the answer says whether and how the window then closes. The
 // Java pages, the deletions and the patch page close it with OK, whatever a deletion's outcome;
-// the troubleshooting and bug-report pages close it with Cancel.
+// the troubleshooting and bug-report pages close it with Cancel; the repair closes it with
+// kRepair, for the main window to carry out.
 StepEnd PressStep(TroubleStep step, const TroubleshootingContext& context,
                   TroubleshootingView& view);
 

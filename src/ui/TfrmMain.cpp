@@ -204,7 +204,7 @@ void TfrmMain::ShowLiveChat(const std::string& address, const std::string& banne
   m_seams.boxes.RunDialog(*chat);
 }
 
-bool TfrmMain::ShowProblemsWindow() {
+StepEnd TfrmMain::ShowProblemsWindow() {
   return m_windows->Problems().ShowModal();
 }
 

@@ -121,7 +121,7 @@ class TfrmMain final : public QWidget,
 
   // ButtonTargets
   void ShowLiveChat(const std::string& address, const std::string& bannerHtml) override;
-  bool ShowProblemsWindow() override;
+  StepEnd ShowProblemsWindow() override;
   void ExitNow(int status) override { m_seams.exitNow(status); }
 
  signals:

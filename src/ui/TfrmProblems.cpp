@@ -15,6 +15,8 @@ constexpr int kClientWidth = 641;
 constexpr int kClientHeight = 388;
 constexpr int kButtonWidth = 200;
 constexpr int kTabCaptionSpace = 10;
+// The dialog's result when the player chose the repair, beside Accepted and Rejected.
+constexpr int kRepairResult = QDialog::Accepted + 1;
 
 // Less space around the tabs' captions than the platform style gives, so that all seven fit
 // the window's width side by side.
@@ -95,8 +97,15 @@ TfrmProblems::TfrmProblems(const ProgramPaths& paths, const Deployment& deployme
   m_pageControl1->setCurrentIndex(0);
 }
 
-bool TfrmProblems::ShowModal() {
-  return m_seams.boxes.RunDialog(*this) == QDialog::Accepted;
+StepEnd TfrmProblems::ShowModal() {
+  switch (m_seams.boxes.RunDialog(*this)) {
+    case QDialog::Accepted:
+      return StepEnd::kOk;
+    case kRepairResult:
+      return StepEnd::kRepair;
+    default:
+      return StepEnd::kCancel;
+  }
 }
 
 // Each section stacks its label, its memo and its row of buttons below what the page holds.
@@ -118,8 +127,16 @@ void TfrmProblems::AddTab(const TroubleTab& tab) {
 }
 
 void TfrmProblems::Press(TroubleStep step) {
-  const StepEnd end = PressStep(step, m_context, *this);
-  if (end != StepEnd::kStaysOpen) done(end == StepEnd::kOk ? QDialog::Accepted : QDialog::Rejected);
+  switch (PressStep(step, m_context, *this)) {
+    case StepEnd::kStaysOpen:
+      return;
+    case StepEnd::kOk:
+      return done(QDialog::Accepted);
+    case StepEnd::kCancel:
+      return done(QDialog::Rejected);
+    case StepEnd::kRepair:
+      return done(kRepairResult);
+  }
 }
 
 void TfrmProblems::ShowMessage(const std::string& text) {

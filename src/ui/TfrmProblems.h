@@ -37,8 +37,8 @@ class TfrmProblems final : public QDialog, public TroubleshootingView {
   TfrmProblems(const ProgramPaths& paths, const Deployment& deployment, Seams seams,
                QWidget* parent);
 
-  // Shows the window modally; true when it closed with OK.
-  bool ShowModal();
+  // Shows the window modally; how it closed (kCancel for the close box).
+  StepEnd ShowModal();
 
   // TroubleshootingView
   void ShowMessage(const std::string& text) override;

@@ -24,7 +24,7 @@ class FakeView : public LauncherView, public ButtonTargets {
   std::vector<bool> errorDialogClicks;
   std::deque<bool> noticeChecked;
   // Whether the troubleshooting window closes with OK.
-  std::deque<bool> problemsResults;
+  std::deque<StepEnd> problemsResults;
 
   std::vector<std::string> calls;
   std::vector<std::string> errorDialogLines;
@@ -120,10 +120,11 @@ class FakeView : public LauncherView, public ButtonTargets {
     chatBanner = bannerHtml;
     Record("ShowLiveChat(" + address + ")");
   }
-  bool ShowProblemsWindow() override {
-    const bool ok = Take(problemsResults, false);
-    Record(std::string("ShowProblemsWindow -> ") + (ok ? "OK" : "Cancel"));
-    return ok;
+  StepEnd ShowProblemsWindow() override {
+    const StepEnd end = Take(problemsResults, StepEnd::kCancel);
+    Record(std::string("ShowProblemsWindow -> ") +
+           (end == StepEnd::kOk ? "OK" : end == StepEnd::kRepair ? "Repair" : "Cancel"));
+    return end;
   }
   void ExitNow(int status) override {
     exits.push_back(status);

@@ -95,6 +95,8 @@ TEST_F(TroubleStepTest, EachStepActsThroughTheViewAndSaysHowTheWindowCloses) {
       {TroubleStep::kDeleteDataVersion,
        {"ShowMessage(Could not delete " + (dir / "VRH.dat").string() + missing},
        StepEnd::kOk},
+      // The main window carries out the repair, once this window has closed.
+      {TroubleStep::kRepairData, {}, StepEnd::kRepair},
       {TroubleStep::kPatchPage, {"OpenDocument(" + web + "/download.html)"}, StepEnd::kOk},
       {TroubleStep::kTroubleshootingPage,
        {"OpenDocument(" + web + "/troubleshooting.html)"},
@@ -119,7 +121,7 @@ TEST_F(TroubleStepTest, DetermineNowShowsTheReportWithTheButtonDisabledMeanwhile
   EXPECT_EQ(calls[3], "SetDetermineEnabled(true)");
 }
 
-TEST(TroubleshootingTabsTest, EveryStepHasOneButtonAndTheIntroductionNamesTheSupportAddress) {
+TEST(TroubleshootingTabsTest, EveryStepHasItsButtonsAndTheIntroductionNamesTheSupportAddress) {
   const std::vector<TroubleTab> tabs = TroubleshootingTabs(test::TestDeployment());
   ASSERT_EQ(tabs.size(), 7u);
   EXPECT_NE(tabs[0].sections[0].memo.find("support@example.test"), std::string::npos);
@@ -132,7 +134,8 @@ TEST(TroubleshootingTabsTest, EveryStepHasOneButtonAndTheIntroductionNamesTheSup
   EXPECT_EQ(steps, (std::vector<TroubleStep>{
                        TroubleStep::kDetermineJavaVersion, TroubleStep::kJavaEnglish,
                        TroubleStep::kJavaNonEnglish, TroubleStep::kDeleteClientCode,
-                       TroubleStep::kDeleteDataVersion, TroubleStep::kPatchPage,
+                       TroubleStep::kRepairData, TroubleStep::kDeleteDataVersion,
+                       TroubleStep::kPatchPage,
                        TroubleStep::kTroubleshootingPage, TroubleStep::kBugReportPage}));
 }
 

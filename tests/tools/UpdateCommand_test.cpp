@@ -44,12 +44,16 @@ std::string Package(const std::string& file, const std::string& root) {
   return {stream.Bytes().begin(), stream.Bytes().end()};
 }
 
-// `vrhtool serve` on free ports; the ports it took are read from what it prints.
+// `vrhtool serve` on free ports; the ports it took are read from what it prints. With
+// readableLog its log comes on standard output too, for RequestedPackages: then a test must read
+// it before it fills the pipe.
 class Served {
  public:
-  explicit Served(const std::filesystem::path& repo)
-      : m_child({VRHTOOL_EXE, "serve", repo.string(), "--update-port", "0", "--game-port", "0",
-                 "--http-port", std::to_string(test::FreePort())}) {
+  explicit Served(const std::filesystem::path& repo, bool readableLog = false)
+      : m_child({"/bin/sh", "-c",
+                 "exec " + ShellQuote(VRHTOOL_EXE) + " serve " + ShellQuote(repo.string()) +
+                     " --update-port 0 --game-port 0 --http-port " +
+                     std::to_string(test::FreePort()) + (readableLog ? " 2>&1" : "")}) {
     const std::regex update(R"(update server on [0-9.]+:([0-9]+))");
     const std::regex web(R"(web folder on http://([0-9.]+:[0-9]+)/updates/)");
     std::string line;
@@ -63,8 +67,44 @@ class Served {
   std::string updatePort;
   std::string webHost;
 
+  // The packages asked for since the last call, from either source, in the order the server's
+  // log names them: it is read up to a request made for the purpose.
+  std::vector<std::string> RequestedPackages() {
+    const std::string marker = "end-of-requests-" + std::to_string(++m_marks);
+    AskWebFolder("/updates/" + marker);
+    const std::regex web(R"(GET '/updates/([^']+)')");
+    const std::regex update(R"(fetch '([^']+)' ([0-9]+))");
+    std::vector<std::string> packages;
+    std::string line;
+    std::smatch match;
+    while (m_child.readLine(line) && line.find(marker) == std::string::npos) {
+      if (std::regex_search(line, match, web)) packages.push_back(match[1]);
+      if (std::regex_search(line, match, update)) {
+        packages.push_back(match[1].str() + match[2].str() + ".ecd from the update server");
+      }
+    }
+    return packages;
+  }
+
  private:
+  // One GET on its own connection, its answer read to the end.
+  void AskWebFolder(const std::string& target) const {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(std::stoi(webHost.substr(webHost.find(':') + 1))));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string request = "GET " + target + " HTTP/1.0\r\n\r\n";
+    ASSERT_EQ(send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    char buffer[4096];
+    while (recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
+    close(fd);
+  }
+
   test::ChildProcess m_child;
+  int m_marks = 0;
 };
 
 test::ProcessResult Update(const TempDir& program, const std::string& flags) {
@@ -539,6 +579,141 @@ TEST(UpdateCommandTest, ADownloadKilledAtNinetyPercentGoesOnInTheNextRun) {
   EXPECT_NE(line.RequestHeads().back().find("Range: bytes="), std::string::npos);
   EXPECT_LE(line.AnswerBytes().back(), static_cast<int64_t>(patch.size()) * 12 / 100);
   EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+test::ProcessResult RunTool(const std::string& command, const TempDir& program) {
+  return test::RunShell(ShellQuote(VRHTOOL_EXE) + " " + command + " " +
+                        ShellQuote(program.path().string()) + " </dev/null");
+}
+
+// Everything in a program directory but its settings file, which records when and whence.
+std::map<std::string, std::string> InstalledState(const TempDir& program) {
+  std::map<std::string, std::string> files = test::Snapshot(program.path());
+  files.erase("vrh.cfg");
+  return files;
+}
+
+// Four patches; the first three change one file in turn and the second spells an earlier one
+// in other letters.
+void WriteOverlappingPatches(const TempDir& repo) {
+  const std::vector<std::map<std::string, std::string>> patches = {
+      {{"art/a.jpg", std::string(200000, 'a')}, {"art/b.jpg", "b as of 1"}, {"data/shared.txt", "1"}},
+      {{"ART/B.JPG", "b as of 2"}, {"data/shared.txt", "as of 2"}},
+      {{"maps/m.map", "map"}, {"data/shared.txt", "as of 3"}},
+      {{"z.txt", "zed"}},
+  };
+  for (size_t i = 0; i < patches.size(); ++i) {
+    const TempDir tree;
+    for (const auto& [name, content] : patches[i]) test::WriteFile(tree / name, content);
+    CStream stream;
+    TreePacker(stream).Pack(tree.path(), "");
+    stream.Scramble();
+    test::WriteFile(repo / ("vrh" + std::to_string(i + 1) + ".ecd"),
+                    {stream.Bytes().begin(), stream.Bytes().end()});
+  }
+}
+
+// Files deleted and damaged over several patches are named exactly; the repair asks for only
+// the patches that carry their latest versions (the newest of them withdrawn meanwhile, which
+// is still served) and leaves the installation as a fresh one.
+TEST(RepairCommandTest, PutsBackWhatCheckNamesFetchingOnlyThePatchesThatCarryIt) {
+  TempDir repo;
+  WriteOverlappingPatches(repo);
+  Served served(repo.path(), true);
+  TempDir program;
+  TempDir fresh;
+  for (const TempDir* dir : {&program, &fresh}) {
+    Deploy(*dir, served.webHost, served.updatePort);
+    ASSERT_EQ(Update(*dir, "--no --no-launch").status, 0);
+  }
+  const std::map<std::string, std::string> installed = InstalledState(fresh);
+  const test::ProcessResult sound = RunTool("check", program);
+  EXPECT_EQ(sound.status, 0) << sound.output;
+  EXPECT_NE(sound.output.find("Every recorded data file (5) is as its patch installed it."),
+            std::string::npos)
+      << sound.output;
+
+  std::filesystem::remove(program / "art/a.jpg");
+  test::WriteFile(program / "data/shared.txt", "as of 2");
+  std::filesystem::remove_all(program / "maps");
+  test::WriteFile(program / "z.txt", "zeb");
+  ASSERT_EQ(test::RunShell(ShellQuote(VRHTOOL_EXE) + " withdraw " + ShellQuote(repo.path().string()) +
+                           " vrh4.ecd").status,
+            0);
+  served.RequestedPackages();
+
+  const test::ProcessResult check = RunTool("check", program);
+  EXPECT_EQ(check.status, 1) << check.output;
+  EXPECT_EQ(check.output,
+            "art\\a.jpg: missing (its latest version is in patch 1)\n"
+            "data\\shared.txt: damaged (its latest version is in patch 3)\n"
+            "maps\\m.map: missing (its latest version is in patch 3)\n"
+            "z.txt: damaged (its latest version is in patch 4)\n"
+            "Missing or damaged: 4 of 5 recorded data files, whose latest versions are in "
+            "patches 1, 3-4.\n");
+
+  const test::ProcessResult repair = RunTool("repair", program);
+  EXPECT_EQ(repair.status, 0) << repair.output;
+  EXPECT_NE(repair.output.find("Fetched patches 1, 3-4 again"), std::string::npos)
+      << repair.output;
+  EXPECT_EQ(served.RequestedPackages(),
+            (std::vector<std::string>{"vrh1.ecd", "vrh3.ecd", "vrh4.ecd"}));
+  EXPECT_EQ(InstalledState(program), installed);
+  EXPECT_EQ(RunTool("check", program).status, 0);
+}
+
+// A patch that can be had from neither source leaves its files as they were and says so; the
+// others are put back all the same.
+TEST(RepairCommandTest, APatchNoSourceHasLeavesItsFilesNamedAndTheRestRepaired) {
+  TempDir repo;
+  WriteOverlappingPatches(repo);
+  Served served(repo.path(), true);
+  TempDir program;
+  Deploy(program, served.webHost, served.updatePort);
+  ASSERT_EQ(Update(program, "--no --no-launch").status, 0);
+  served.RequestedPackages();
+  std::filesystem::remove(program / "art/b.jpg");
+  std::filesystem::remove(program / "z.txt");
+  std::filesystem::remove(repo / "vrh2.ecd");
+
+  const test::ProcessResult repair = RunTool("repair", program);
+
+  EXPECT_EQ(repair.status, 1) << repair.output;
+  EXPECT_NE(repair.output.find("Could not download patch 2."), std::string::npos) << repair.output;
+  EXPECT_NE(repair.output.find("ART\\B.JPG: missing (its latest version is in patch 2)"),
+            std::string::npos)
+      << repair.output;
+  EXPECT_EQ(test::ReadFile(program / "z.txt"), "zed");
+  EXPECT_EQ(served.RequestedPackages(),
+            (std::vector<std::string>{"vrh2.ecd", "vrh2.ecd from the update server", "vrh4.ecd"}));
+}
+
+// An installation updated before the launcher kept its record is checked as far as the record
+// goes, and says what it did not check.
+TEST(RepairCommandTest, ACheckSaysWhatTheRecordDoesNotCover) {
+  TempDir repo;
+  WriteOverlappingPatches(repo);
+  Served served(repo.path(), true);
+  TempDir program;
+  Deploy(program, served.webHost, served.updatePort);
+  ASSERT_EQ(Update(program, "--no --no-launch").status, 0);
+  std::filesystem::remove(program / "vrh.files");
+
+  const test::ProcessResult none = RunTool("check", program);
+  EXPECT_EQ(none.status, 0) << none.output;
+  EXPECT_NE(none.output.find("no record of its data files"), std::string::npos) << none.output;
+
+  test::WriteFile(repo / "vrh5.ecd", Package("new.txt", ""));
+  ASSERT_EQ(Update(program, "--no --no-launch").status, 0);
+  std::filesystem::remove(program / "new.txt");
+  const test::ProcessResult partial = RunTool("check", program);
+  EXPECT_EQ(partial.status, 1) << partial.output;
+  EXPECT_EQ(partial.output,
+            "new.txt: missing (its latest version is in patch 5)\n"
+            "Missing or damaged: 1 of 1 recorded data files, whose latest versions are in patch "
+            "5.\n"
+            "The record does not cover patches 1-4, installed before the launcher kept one: "
+            "files only they brought were not checked.\n");
 }
 
 }  // namespace

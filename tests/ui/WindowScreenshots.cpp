@@ -127,6 +127,12 @@ int Run(const std::filesystem::path& out) {
     dialog.findChild<QPushButton*>("btnDetermineJavaVersion")->click();
   };
   main.ShowProblemsWindow();
+  grabber.next = "TfrmProblems-data";
+  grabber.prepare = [](QDialog& dialog) {
+    dialog.findChild<QTabWidget*>("PageControl1")
+        ->setCurrentWidget(dialog.findChild<QWidget*>("tsVRH"));
+  };
+  main.ShowProblemsWindow();
 
   grabber.next.clear();
   grabber.prepare = nullptr;
