@@ -613,19 +613,31 @@ void WriteOverlappingPatches(const TempDir& repo) {
   }
 }
 
+// An installation brought up to date from WriteOverlappingPatches' repository by vrhtool serve,
+// whose log has been read up to here.
+struct UpToDate {
+  UpToDate() {
+    Deploy(program, served.webHost, served.updatePort);
+    EXPECT_EQ(Update(program, "--no --no-launch").status, 0);
+    served.RequestedPackages();
+  }
+
+  TempDir repo;
+  Served served{(WriteOverlappingPatches(repo), repo.path()), true};
+  TempDir program;
+};
+
 // Files deleted and damaged over several patches are named exactly; the repair asks for only
 // the patches that carry their latest versions (the newest of them withdrawn meanwhile, which
 // is still served) and leaves the installation as a fresh one.
 TEST(RepairCommandTest, PutsBackWhatCheckNamesFetchingOnlyThePatchesThatCarryIt) {
-  TempDir repo;
-  WriteOverlappingPatches(repo);
-  Served served(repo.path(), true);
-  TempDir program;
+  UpToDate up;
+  const TempDir& repo = up.repo;
+  const TempDir& program = up.program;
+  Served& served = up.served;
   TempDir fresh;
-  for (const TempDir* dir : {&program, &fresh}) {
-    Deploy(*dir, served.webHost, served.updatePort);
-    ASSERT_EQ(Update(*dir, "--no --no-launch").status, 0);
-  }
+  Deploy(fresh, served.webHost, served.updatePort);
+  ASSERT_EQ(Update(fresh, "--no --no-launch").status, 0);
   const std::map<std::string, std::string> installed = InstalledState(fresh);
   const test::ProcessResult sound = RunTool("check", program);
   EXPECT_EQ(sound.status, 0) << sound.output;
@@ -665,13 +677,9 @@ TEST(RepairCommandTest, PutsBackWhatCheckNamesFetchingOnlyThePatchesThatCarryIt)
 // A patch that can be had from neither source leaves its files as they were and says so; the
 // others are put back all the same.
 TEST(RepairCommandTest, APatchNoSourceHasLeavesItsFilesNamedAndTheRestRepaired) {
-  TempDir repo;
-  WriteOverlappingPatches(repo);
-  Served served(repo.path(), true);
-  TempDir program;
-  Deploy(program, served.webHost, served.updatePort);
-  ASSERT_EQ(Update(program, "--no --no-launch").status, 0);
-  served.RequestedPackages();
+  UpToDate up;
+  const TempDir& repo = up.repo;
+  const TempDir& program = up.program;
   std::filesystem::remove(program / "art/b.jpg");
   std::filesystem::remove(program / "z.txt");
   std::filesystem::remove(repo / "vrh2.ecd");
@@ -684,19 +692,16 @@ TEST(RepairCommandTest, APatchNoSourceHasLeavesItsFilesNamedAndTheRestRepaired) 
             std::string::npos)
       << repair.output;
   EXPECT_EQ(test::ReadFile(program / "z.txt"), "zed");
-  EXPECT_EQ(served.RequestedPackages(),
+  EXPECT_EQ(up.served.RequestedPackages(),
             (std::vector<std::string>{"vrh2.ecd", "vrh2.ecd from the update server", "vrh4.ecd"}));
 }
 
 // An installation updated before the launcher kept its record is checked as far as the record
 // goes, and says what it did not check.
 TEST(RepairCommandTest, ACheckSaysWhatTheRecordDoesNotCover) {
-  TempDir repo;
-  WriteOverlappingPatches(repo);
-  Served served(repo.path(), true);
-  TempDir program;
-  Deploy(program, served.webHost, served.updatePort);
-  ASSERT_EQ(Update(program, "--no --no-launch").status, 0);
+  UpToDate up;
+  const TempDir& repo = up.repo;
+  const TempDir& program = up.program;
   std::filesystem::remove(program / "vrh.files");
 
   const test::ProcessResult none = RunTool("check", program);
