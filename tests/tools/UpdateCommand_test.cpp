@@ -614,10 +614,23 @@ void WriteOverlappingPatches(const TempDir& repo) {
 }
 
 // An installation brought up to date from WriteOverlappingPatches' repository by vrhtool serve,
-// whose log has been read up to here.
+// whose log has been read up to here. Given a key, the packages are signed with it and the
+// installation trusts it.
 struct UpToDate {
-  UpToDate() {
-    Deploy(program, served.webHost, served.updatePort);
+  explicit UpToDate(const SecretKey* key = nullptr) {
+    std::string trust;
+    if (key) {
+      for (int v = 1; v <= 4; ++v) {
+        const std::string name = "vrh" + std::to_string(v) + ".ecd";
+        const std::string package = test::ReadFile(repo / name);
+        SignedMessage message(name);
+        message.Update(std::span(reinterpret_cast<const uint8_t*>(package.data()), package.size()));
+        const std::vector<uint8_t> signature = message.Sign(*key);
+        test::WriteFile(repo / (name + ".sig"), std::string(signature.begin(), signature.end()));
+      }
+      trust = "PUBLIC_KEY=" + key->Public().ToText() + "\n";
+    }
+    Deploy(program, served.webHost, served.updatePort, trust);
     EXPECT_EQ(Update(program, "--no --no-launch").status, 0);
     served.RequestedPackages();
   }
@@ -694,6 +707,25 @@ TEST(RepairCommandTest, APatchNoSourceHasLeavesItsFilesNamedAndTheRestRepaired) 
   EXPECT_EQ(test::ReadFile(program / "z.txt"), "zed");
   EXPECT_EQ(up.served.RequestedPackages(),
             (std::vector<std::string>{"vrh2.ecd", "vrh2.ecd from the update server", "vrh4.ecd"}));
+}
+
+// With PUBLIC_KEY a repair takes only what the operator signed: a patch changed on the server
+// since is refused from both sources and its file stays missing; the others are put back.
+TEST(RepairCommandTest, ASignedInstallationPutsBackOnlyWhatWasSigned) {
+  const SecretKey key = SecretKey::Generate();
+  UpToDate up(&key);
+  std::filesystem::remove(up.program / "art/a.jpg");
+  std::filesystem::remove(up.program / "z.txt");
+  std::string tampered = test::ReadFile(up.repo / "vrh4.ecd");
+  tampered[tampered.size() / 2] ^= 1;
+  test::WriteFile(up.repo / "vrh4.ecd", tampered);
+
+  const test::ProcessResult repair = RunTool("repair", up.program);
+
+  EXPECT_EQ(repair.status, 1) << repair.output;
+  EXPECT_NE(repair.output.find("Could not download patch 4."), std::string::npos) << repair.output;
+  EXPECT_EQ(test::ReadFile(up.program / "art/a.jpg"), std::string(200000, 'a'));
+  EXPECT_FALSE(std::filesystem::exists(up.program / "z.txt"));
 }
 
 // An installation updated before the launcher kept its record is checked as far as the record
