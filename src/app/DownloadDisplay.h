@@ -24,12 +24,14 @@ enum class NegativeTotal { kAsIs, kAsOne };
 // width and the percentage, the closing line and its pause. The panel only draws.
 class DownloadDisplay {
  public:
-  DownloadDisplay(DownloadPanel& panel, EventPump& pump) : m_panel(panel), m_pump(pump) {}
+  // capBytesPerSecond: the downloads' cap, named beside the source (0: none).
+  DownloadDisplay(DownloadPanel& panel, EventPump& pump, int64_t capBytesPerSecond = 0)
+      : m_panel(panel), m_pump(pump), m_cap(capBytesPerSecond) {}
 
   // Puts the panel up at update 1 of count.
   void StartDownloadDisplay(int count, const std::string& title, const std::string& source);
   void SetDownloadTitle(const std::string& title) { m_panel.SetTitle(title); }
-  void SetDownloadSource(const std::string& source) { m_panel.SetSource(source); }
+  void SetDownloadSource(const std::string& source) { m_panel.SetSource(SourceLine(source)); }
   void SetCurrentUpdate(int number) { m_panel.SetCurrentUpdate(number); }
   // The bar and the percentage for received of total bytes.
   void ShowDownloadProgress(int32_t received, int32_t total, NegativeTotal negative);
@@ -40,10 +42,17 @@ class DownloadDisplay {
   bool IsUp() const { return m_up; }
 
  private:
+  std::string SourceLine(const std::string& source) const;
+
   DownloadPanel& m_panel;
   EventPump& m_pump;
+  int64_t m_cap;
   bool m_up = false;
 };
+
+// A cap in bytes a second as the panel names it: "at most 2 MiB/s", "at most 512 KiB/s",
+// "at most 1.5 MiB/s", "at most 100 B/s".
+std::string DescribeCap(int64_t bytesPerSecond);
 
 // The figures the panel draws for received of total bytes: received ÷ divisor × 300 pixels and
 // × 100 percent, both truncated toward zero in 64 bits; the divisor is the total, or 1 for a

@@ -31,12 +31,17 @@ bool DownloadFromBothSources(Launcher& launcher, const TwoSourceDownload& downlo
 
 bool FetchPackage(Launcher& launcher, PackageRequest request, FileSelection onlyFiles) {
   LauncherState& state = launcher.State();
+  const DownloadSource source = request.source;
   const WorkerAddress& address = launcher.Workers();
   CRequestECDFileThread worker(state, launcher.Directory(), address.host, address.port,
                                std::move(request), std::move(onlyFiles));
   ProgressWait(worker, worker, launcher.Display(), NegativeTotal::kAsOne, launcher.Pump());
   worker.RecordOutcome(state);
   if (!worker.InstallFailure().empty()) state.InstallFailure = worker.InstallFailure();
+  if (source == DownloadSource::kWebServer && worker.Failed() && !worker.Refused() &&
+      !state.deployment.httpProxy.empty()) {
+    state.ProxyFailure = worker.FailureText();
+  }
   return !state.UpdateFailed;
 }
 

@@ -27,7 +27,7 @@ Launcher::Launcher(LauncherState& state, LauncherView& view)
       m_state(state),
       m_view(view),
       m_guard(view, state.Closing),
-      m_display(view, m_guard),
+      m_display(view, m_guard, state.deployment.maxDownloadBytesPerSecond),
       m_paths(state.ProgramDir, state.ShortName),
       m_workers{state.UpdateHost, state.UpdatePort},
       m_settings(m_paths.SettingsFile()) {

@@ -86,6 +86,14 @@ void AddInstallFailure(const LauncherState& state, std::vector<std::string>& lin
   }
 }
 
+// With a proxy named, a failure says what went through it and what did not.
+void AddProxyLines(const LauncherState& state, std::vector<std::string>& lines) {
+  if (state.deployment.httpProxy.empty()) return;
+  if (!state.ProxyFailure.empty())
+    lines.push_back(std::string(kProxyFailurePrefix) + state.ProxyFailure);
+  lines.emplace_back(kUpdateServerDirect);
+}
+
 }  // namespace
 
 std::vector<std::string> UpdateErrorLines(ErrorStatus status, bool succeededBefore, int failures) {
@@ -120,6 +128,7 @@ bool DisplayUpdateError(Launcher& launcher) {
     const std::string& refusal = launcher.State().RefusedDownload;
     if (!refusal.empty()) lines.push_back(std::string(kRefusedDownload) + refusal);
     AddInstallFailure(launcher.State(), lines);
+    AddProxyLines(launcher.State(), lines);
     settings.WriteText(keys::kLastErrorStatus, ErrorStatusName(status));
   }
   const UpdaterErrorResult result =

@@ -16,6 +16,14 @@ class Launcher;
 inline constexpr std::string_view kInstallFailurePrefix =
     "The update could not be saved on this computer: ";
 
+// Added to the explanation of a failed download when the web server's download went through the
+// deployment's HTTP proxy and failed, before the transfer's failure (which names the proxy).
+inline constexpr std::string_view kProxyFailurePrefix = "Downloading from the web server failed: ";
+// Added to the explanation of a failed step when the deployment names an HTTP proxy.
+inline constexpr std::string_view kUpdateServerDirect =
+    "The Automatic Update Server is reached directly, not through the proxy: on a network that "
+    "lets nothing out but through its proxy, only the downloads from the web server can pass.";
+
 // The explanation of a failed update sequence: the lines for a status, whether its step has
 // ever succeeded on this machine (its success flag) and how often in a row it has now failed.
 // No lines for esNoError or a value outside the table.

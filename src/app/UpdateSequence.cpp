@@ -75,6 +75,7 @@ UpdateOutcome UpdateSequence::RunHoldingLock() {
   m_state.UpdateFailed = false;
   m_state.ErrorStatus = ErrorStatus::esNoError;
   m_state.RefusedDownload.clear();
+  m_state.ProxyFailure.clear();
   Ping();
   m_currentUpdate = 1;
   m_updateCount = 0;
@@ -103,8 +104,9 @@ bool UpdateSequence::Failed() const {
 }
 
 void UpdateSequence::Ping() {
-  RunOnUpdateServer<CPingThread>(
-      m_launcher, [this](const CPingThread& ping) { m_state.ExternalAddress = ping.ExternalAddress(); });
+  RunOnUpdateServer<CPingThread>(m_launcher, [this](const CPingThread& ping) {
+    m_state.ExternalAddress = ping.ExternalAddress();
+  });
   if (Failed()) {
     RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotPingAutoUpdateServer);
     return;
@@ -117,10 +119,11 @@ void UpdateSequence::Ping() {
 
 // A failed query records nothing; UpdateFailed alone skips the later steps.
 bool UpdateSequence::ReplaceLauncherIfNewer() {
-  RunOnUpdateServer<CGetCurrentFileVersion>(m_launcher, [this](const CGetCurrentFileVersion& query) {
-    m_state.LatestLauncherVersion = query.LatestLauncherVersion();
-    if (query.NewLauncherAvailable()) m_state.NewLauncherAvailable = true;
-  });
+  RunOnUpdateServer<CGetCurrentFileVersion>(
+      m_launcher, [this](const CGetCurrentFileVersion& query) {
+        m_state.LatestLauncherVersion = query.LatestLauncherVersion();
+        if (query.NewLauncherAvailable()) m_state.NewLauncherAvailable = true;
+      });
   return !Failed() && m_state.NewLauncherAvailable && ReplaceLauncher(m_launcher);
 }
 
@@ -133,10 +136,10 @@ void UpdateSequence::QueryClientCodeVersion() {
 }
 
 void UpdateSequence::QueryDataVersion() {
-  RunOnUpdateServer<CGetLatestVersionThread>(
-      m_launcher, [this](const CGetLatestVersionThread& query) {
-        m_state.LatestDataVersion = query.LatestVersion();
-      });
+  RunOnUpdateServer<CGetLatestVersionThread>(m_launcher,
+                                             [this](const CGetLatestVersionThread& query) {
+                                               m_state.LatestDataVersion = query.LatestVersion();
+                                             });
   if (Failed()) {
     RecordStepFailure(m_state, m_settings, ErrorStatus::esCouldNotContactAutoUpdater);
     return;
@@ -145,10 +148,8 @@ void UpdateSequence::QueryDataVersion() {
 }
 
 void UpdateSequence::RecordLatestVersions() {
-  m_settings.WriteText(keys::kLatestClientVersion,
-                       std::to_string(m_state.LatestDataVersion));
-  m_settings.WriteText(keys::kLatestClassVersion,
-                       std::to_string(m_state.LatestClientVersion));
+  m_settings.WriteText(keys::kLatestClientVersion, std::to_string(m_state.LatestDataVersion));
+  m_settings.WriteText(keys::kLatestClassVersion, std::to_string(m_state.LatestClientVersion));
   m_updateCount = int64_t{m_state.LatestDataVersion} - m_state.InstalledDataVersion;
   if (m_state.InstalledClientVersion < m_state.LatestClientVersion) ++m_updateCount;
 }
@@ -238,10 +239,8 @@ void UpdateSequence::CloseDisplay() {
 }
 
 void UpdateSequence::RecordInstalledVersions() {
-  m_settings.WriteText(keys::kClientVersion,
-                       std::to_string(m_state.InstalledDataVersion));
-  m_settings.WriteText(keys::kClassVersion,
-                       std::to_string(m_state.InstalledClientVersion));
+  m_settings.WriteText(keys::kClientVersion, std::to_string(m_state.InstalledDataVersion));
+  m_settings.WriteText(keys::kClassVersion, std::to_string(m_state.InstalledClientVersion));
 }
 
 bool UpdateSequence::End() {

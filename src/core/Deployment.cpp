@@ -16,6 +16,8 @@
 namespace vrh {
 namespace {
 
+constexpr int64_t kLargestKibPerSecond = int64_t{INT32_MAX};
+
 class DeploymentFile {
  public:
   DeploymentFile(std::filesystem::path path, std::string_view text)
@@ -70,10 +72,37 @@ class DeploymentFile {
       if (!found->empty()) PackagePath::CheckName(*found);
     } catch (const UnsafePathError&) {
       throw DeploymentError(m_path.string() + ": " + key +
-                            " must name a file inside the program directory, not '" + *found +
-                            "'");
+                            " must name a file inside the program directory, not '" + *found + "'");
     }
     value = *found;
+  }
+
+  void KibPerSecond(const char* key, int64_t& bytesPerSecond) const {
+    int64_t kib = 0;
+    Integer(key, kib, int64_t{0}, kLargestKibPerSecond);
+    if (Sets(key)) bytesPerSecond = kib * 1024;
+  }
+
+  // A proxy's "host:port", also given as "http://host:port"; blank for none.
+  void Proxy(const char* key, std::string& value) const {
+    const std::optional<std::string> found = m_profile.Lookup(Deployment::kSection, key);
+    if (!found) return;
+    std::string_view text = *found;
+    constexpr std::string_view kScheme = "http://";
+    if (text.size() >= kScheme.size() && EqualsNoCase(text.substr(0, kScheme.size()), kScheme)) {
+      text.remove_prefix(kScheme.size());
+      if (!text.empty() && text.back() == '/') text.remove_suffix(1);
+    }
+    if (!text.empty()) {
+      try {
+        if (!HostPort::Parse(text).port) throw std::invalid_argument("no port");
+      } catch (const std::invalid_argument&) {
+        throw DeploymentError(m_path.string() + ": " + key +
+                              " must be a proxy's host:port or http://host:port, not '" + *found +
+                              "'");
+      }
+    }
+    value = text;
   }
 
   void Keys(const char* key, std::vector<PublicKey>& keys) const {
@@ -105,11 +134,14 @@ void CheckShape(const std::filesystem::path& path, std::string_view text) {
     throw DeploymentError(path.string() + " is not a deployment file: " + why);
   };
   if (IsBlankText(text)) refuse("it is empty");
-  const size_t control = std::ranges::find_if(text, [](char c) {
-                           const auto byte = static_cast<unsigned char>(c);
-                           return (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') ||
-                                  byte == 0x7f;
-                         }) - text.begin();
+  const size_t control =
+      std::ranges::find_if(text,
+                           [](char c) {
+                             const auto byte = static_cast<unsigned char>(c);
+                             return (byte < 0x20 && c != '\t' && c != '\r' && c != '\n') ||
+                                    byte == 0x7f;
+                           }) -
+      text.begin();
   if (control < text.size()) refuse("a control character at byte " + std::to_string(control));
   bool deploymentSection = false;
   size_t number = 0;
@@ -152,6 +184,8 @@ void ReadKeys(Reader& reader, Deployment& deployment) {
   reader.Integer("MAX_BODY_BYTES", deployment.maxBodyBytes, int64_t{0}, int64_t{INT32_MAX});
   reader.Integer("LOW_SPEED_LIMIT", deployment.lowSpeedLimit, int64_t{0}, int64_t{INT32_MAX});
   reader.Integer("LOW_SPEED_TIME", deployment.lowSpeedTime, 1, kLongestLowSpeedTime);
+  reader.KibPerSecond("MAX_DOWNLOAD_KIBPS", deployment.maxDownloadBytesPerSecond);
+  reader.Proxy("HTTP_PROXY", deployment.httpProxy);
   reader.Keys("PUBLIC_KEY", deployment.publicKeys);
   reader.RelativePath("ADVERTISEMENT_HTML_FILE", deployment.advertisementHtmlFile);
 }
@@ -165,6 +199,8 @@ class KeyList {
     m_keys.emplace_back(key);
   }
   void Keys(const char* key, std::vector<PublicKey>&) { m_keys.emplace_back(key); }
+  void KibPerSecond(const char* key, int64_t&) { m_keys.emplace_back(key); }
+  void Proxy(const char* key, std::string&) { m_keys.emplace_back(key); }
   void RelativePath(const char* key, std::string&) { m_keys.emplace_back(key); }
   const std::vector<std::string>& Names() const { return m_keys; }
 

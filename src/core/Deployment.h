@@ -45,6 +45,12 @@ struct Deployment {
   // seconds fails (0 turns the floor off).
   int64_t lowSpeedLimit = 1024;  // LOW_SPEED_LIMIT
   int lowSpeedTime = 60;         // LOW_SPEED_TIME
+  // The most a download may receive a second, in bytes (MAX_DOWNLOAD_KIBPS, in KiB a second);
+  // 0 (the built-in value): no cap.
+  int64_t maxDownloadBytesPerSecond = 0;
+  // HTTP_PROXY: the proxy that downloads over HTTP go through, "host:port" (an "http://" before
+  // it is dropped). Empty (the built-in value): the system's own settings.
+  std::string httpProxy;
   // ADVERTISEMENT_HTML_FILE: the HTML fragment of the live-chat window's banner, a path relative
   // to the program directory that stays inside it. Empty (the built-in value): a neutral banner.
   std::string advertisementHtmlFile;

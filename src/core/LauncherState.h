@@ -51,6 +51,10 @@ struct LauncherState {
   // when none was refused.
   std::string RefusedDownload;
 
+  // Why the last download from the web server through the deployment's HTTP proxy failed; empty
+  // when none did in this update sequence.
+  std::string ProxyFailure;
+
   // The address from which the update server sees this machine.
   std::string ExternalAddress;
 

@@ -117,6 +117,13 @@ void Configure(CURL* curl, const HttpRequest& request, Response& response, curl_
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &response);
+  // Without a proxy named, libcurl takes the one the environment names (http_proxy, no_proxy).
+  if (!request.proxy.empty()) {
+    curl_easy_setopt(curl, CURLOPT_PROXY, ("http://" + request.proxy).c_str());
+  }
+  if (request.readSize < CURL_MAX_WRITE_SIZE) {
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(request.readSize));
+  }
 }
 
 }  // namespace

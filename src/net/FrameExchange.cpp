@@ -8,6 +8,7 @@
 #include "core/LittleEndian.h"
 #include "core/UpdateProtocol.h"
 #include "net/LowSpeedLimit.h"
+#include "net/RateCap.h"
 #include "net/Socket.h"
 
 namespace vrh {
@@ -20,7 +21,10 @@ using Clock = std::chrono::steady_clock;
 class ReplyReader {
  public:
   ReplyReader(Socket& socket, const TransferOptions& options)
-      : m_socket(socket), m_options(options), m_rate(options.rateFloor) {}
+      : m_socket(socket),
+        m_options(options),
+        m_rate(options.rateFloor),
+        m_cap(options.maxBytesPerSecond) {}
 
   int32_t ReadInt() {
     uint8_t bytes[le::kInt32Size];
@@ -34,13 +38,17 @@ class ReplyReader {
     constexpr size_t kPieceSize = size_t{64} * 1024;
     BodyBuffer body(m_options.spillDir, m_options.observer);
     body.Expect(length);
-    std::vector<uint8_t> piece(std::min<size_t>(kPieceSize, static_cast<size_t>(length)));
+    std::vector<uint8_t> piece(
+        std::min<size_t>(m_cap.ReadSize(kPieceSize), static_cast<size_t>(length)));
     for (int64_t left = length; left > 0;) {
       const size_t want = std::min(piece.size(), static_cast<size_t>(left));
       const size_t got = ReadSome(piece.data(), want);
       body.Append(std::span(piece.data(), got));
       left -= static_cast<int64_t>(got);
       if (m_options.progress) m_options.progress->SetReceived(body.Size());
+      if (!WaitUnderCap(m_cap, static_cast<int64_t>(got), m_options.stop)) {
+        throw NetError("the transfer was stopped");
+      }
     }
     body.Rewind();
     return body;
@@ -73,6 +81,7 @@ class ReplyReader {
   Socket& m_socket;
   const TransferOptions& m_options;
   LowSpeedLimit m_rate;
+  RateCap m_cap;
   int64_t m_received = 0;
 };
 

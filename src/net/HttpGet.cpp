@@ -14,6 +14,7 @@
 #include "net/HttpTransport.h"
 #include "net/KeptDownload.h"
 #include "net/LowSpeedLimit.h"
+#include "net/RateCap.h"
 
 namespace vrh {
 namespace {
@@ -45,7 +46,8 @@ struct Transfer final : HttpReceiver {
   explicit Transfer(const TransferOptions& transferOptions)
       : options(transferOptions),
         body(transferOptions.spillDir, transferOptions.observer, transferOptions.keepBody),
-        rate(options.rateFloor) {}
+        rate(options.rateFloor),
+        cap(options.maxBytesPerSecond) {}
 
   const TransferOptions& options;
   BodyBuffer body;
@@ -55,6 +57,7 @@ struct Transfer final : HttpReceiver {
   bool tooSlow = false;
   bool stopped = false;
   LowSpeedLimit rate;
+  RateCap cap;
   int64_t lastReceived = 0;
   Clock::time_point lastChange = Clock::now();
   int64_t offset = 0;    // the bytes kept before this transfer
@@ -83,8 +86,8 @@ struct Transfer final : HttpReceiver {
   bool Head(const HttpHead& head) override {
     if (options.kept == nullptr) return true;
     if (offset > 0) {
-      changed = head.status != 206 ||
-                !IsRestFrom(head.contentRange, offset, options.kept->File().length);
+      changed =
+          head.status != 206 || !IsRestFrom(head.contentRange, offset, options.kept->File().length);
       return !changed;
     }
     const std::optional<ServerFile> file = Identify(head);
@@ -107,6 +110,10 @@ struct Transfer final : HttpReceiver {
       body.Append(bytes);
     } catch (...) {
       failure = std::current_exception();
+      return false;
+    }
+    if (!WaitUnderCap(cap, static_cast<int64_t>(bytes.size()), options.stop)) {
+      stopped = true;
       return false;
     }
     return true;
@@ -149,6 +156,8 @@ BodyBuffer HttpGet(const std::string& url, const TransferOptions& options) {
   request.connectTimeoutMs = options.timeouts.connectMs;
   request.maxBodyBytes = options.maxBodyBytes;
   request.stallTimeoutMs = options.timeouts.stallMs;
+  request.proxy = options.httpProxy;
+  request.readSize = transfer.cap.ReadSize(HttpRequest::kLargestRead);
   if (options.kept != nullptr) transfer.Resume(request);
   const HttpOutcome outcome = ProgramHttpTransport().Get(request, transfer);
   if (transfer.failure) std::rethrow_exception(transfer.failure);
@@ -159,9 +168,12 @@ BodyBuffer HttpGet(const std::string& url, const TransferOptions& options) {
   if (transfer.stalled) throw NetError("no data from " + url + " within the time-out");
   if (transfer.tooSlow) throw NetError(url + ": " + transfer.rate.Describe());
   if (transfer.tooLarge) throw NetError(url + " is larger than the limit");
-  if (!outcome.error.empty()) throw NetError(url + ": " + outcome.error);
+  const std::string where =
+      options.httpProxy.empty() ? url : url + " through the proxy " + options.httpProxy;
+  // An error status says more than the transport's words for it.
+  if (!outcome.error.empty() && outcome.status < 400) throw NetError(where + ": " + outcome.error);
   if (outcome.status < 200 || outcome.status > 299) {
-    throw NetError(url + ": HTTP status " + std::to_string(outcome.status));
+    throw NetError(where + ": HTTP status " + std::to_string(outcome.status));
   }
   transfer.body.Rewind();
   return std::move(transfer.body);

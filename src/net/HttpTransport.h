@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,6 +25,11 @@ struct HttpRequest {
   // the file is still the one ifRange names (an ETag or a Last-Modified date).
   int64_t rangeFrom = 0;
   std::string ifRange;
+  // "host:port" of the proxy to go through; empty: the system's settings.
+  std::string proxy;
+  // The size of the reads worth making, so that a capped transfer arrives in small pieces.
+  size_t readSize = kLargestRead;
+  static constexpr size_t kLargestRead = size_t{1} << 20;
 };
 
 // The response's head, as far as a transfer that resumes needs it; a field the response lacks

@@ -8,6 +8,7 @@
 #include <span>
 #include <stdexcept>
 #include <stop_token>
+#include <string>
 
 #include "core/UpdateProtocol.h"
 
@@ -59,6 +60,15 @@ struct RateFloor {
   int seconds = 60;
 };
 
+// The floor that holds under a cap of capBytesPerSecond (0: none): at most half the cap, so
+// that the cap alone never makes a transfer too slow.
+inline RateFloor FloorUnderCap(RateFloor floor, int64_t capBytesPerSecond) {
+  if (capBytesPerSecond > 0) {
+    floor.bytesPerSecond = std::min(floor.bytesPerSecond, capBytesPerSecond / 2);
+  }
+  return floor;
+}
+
 // Sees a body's bytes in order as they arrive, so work on them (a signature's hash) goes on
 // while the transfer does.
 class BodyObserver {
@@ -76,6 +86,8 @@ struct TransferOptions {
   RateFloor rateFloor;
   BodyObserver* observer = nullptr;  // shown the response body as it arrives, if any
   bool keepBody = true;              // false: the observer alone takes the body (BodyBuffer)
+  int64_t maxBytesPerSecond = 0;     // the most the body may arrive at (RateCap); 0: no cap
+  std::string httpProxy;             // HTTP: "host:port" of the proxy; empty: the system's
   std::stop_token stop = {};         // a stop asked for ends the transfer with a NetError
   // Over HTTP, if set: the body goes on from the bytes kept there, and is kept there as it
   // arrives when the server names the file (see HttpGet).

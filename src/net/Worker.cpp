@@ -9,11 +9,15 @@ namespace vrh {
 
 TransferOptions Worker::MakeTransferOptions(TransferProgress* progress) const {
   const Deployment& deployment = m_state.deployment;
-  TransferOptions options{timeouts,
-                          deployment.maxBodyBytes,
-                          m_state.ProgramDir,
-                          progress,
-                          {deployment.lowSpeedLimit, deployment.lowSpeedTime}};
+  TransferOptions options;
+  options.timeouts = timeouts;
+  options.maxBodyBytes = deployment.maxBodyBytes;
+  options.spillDir = m_state.ProgramDir;
+  options.progress = progress;
+  options.rateFloor = FloorUnderCap({deployment.lowSpeedLimit, deployment.lowSpeedTime},
+                                    deployment.maxDownloadBytesPerSecond);
+  options.maxBytesPerSecond = deployment.maxDownloadBytesPerSecond;
+  options.httpProxy = deployment.httpProxy;
   options.stop = m_state.Closing.get_token();
   return options;
 }

@@ -44,8 +44,9 @@ int Check(const std::string& programDir) {
 }
 
 int Repair(const std::string& programDir) {
-  const EntryOptions entry{.body = EntryBody::kRepair, .gameStarter = {}, .errorPrefix = kErrorPrefix};
-  return RunOnProgramDir(programDir, {.yesNo = false, .downloadPatch = false}, entry,
+  const EntryOptions entry{
+      .body = EntryBody::kRepair, .gameStarter = {}, .errorPrefix = kErrorPrefix};
+  return RunOnProgramDir(programDir, {.yesNo = false, .downloadPatch = false}, entry, 0,
                          [](const EntryResult& result) {
                            const RepairOutcome& outcome = result.repair;
                            if (outcome.alreadyRunning) return kUpdateAlreadyRunning;

@@ -13,6 +13,7 @@
 #include "app/ProgramEntry.h"
 #include "core/Deployment.h"
 #include "core/LauncherState.h"
+#include "net/RateCap.h"
 #include "tools/TerminalView.h"
 
 namespace vrh::tools {
@@ -24,6 +25,7 @@ struct UpdateOptions {
   bool no = false;
   bool noLaunch = false;
   bool downloadPatch = false;
+  int64_t limitRate = 0;  // bytes a second; 0: the deployment's cap
 };
 
 bool AnnounceGame(Launcher& launcher) {
@@ -38,19 +40,20 @@ int Update(const UpdateOptions& options) {
   EntryOptions entry{
       .body = EntryBody::kUpdateSequence, .gameStarter = {}, .errorPrefix = kErrorPrefix};
   if (options.noLaunch) entry.gameStarter = AnnounceGame;
-  return RunOnProgramDir(options.programDir, answers, entry, [](const EntryResult& result) {
-    const UpdateOutcome& outcome = result.update;
-    if (outcome.alreadyRunning) return kUpdateAlreadyRunning;
-    if (result.stoppedByError) return kStoppedByError;
-    if (outcome.status != ErrorStatus::esNoError) return static_cast<int>(outcome.status);
-    return outcome.gameStarted || outcome.launcherReplaced ? 0 : kGameNotStarted;
-  });
+  return RunOnProgramDir(
+      options.programDir, answers, entry, options.limitRate, [](const EntryResult& result) {
+        const UpdateOutcome& outcome = result.update;
+        if (outcome.alreadyRunning) return kUpdateAlreadyRunning;
+        if (result.stoppedByError) return kStoppedByError;
+        if (outcome.status != ErrorStatus::esNoError) return static_cast<int>(outcome.status);
+        return outcome.gameStarted || outcome.launcherReplaced ? 0 : kGameNotStarted;
+      });
 }
 
 }  // namespace
 
 int RunOnProgramDir(const std::string& programDir, const TerminalView::Answers& answers,
-                    const EntryOptions& entry,
+                    const EntryOptions& entry, int64_t limitRate,
                     const std::function<int(const EntryResult&)>& exitStatus) {
   const std::filesystem::path dir = std::filesystem::absolute(programDir);
   Deployment deployment;
@@ -60,6 +63,7 @@ int RunOnProgramDir(const std::string& programDir, const TerminalView::Answers& 
     std::cerr << kErrorPrefix << error.what() << "\n";
     return kStoppedByError;
   }
+  if (limitRate > 0) deployment.maxDownloadBytesPerSecond = limitRate;
   LauncherState state(dir, std::move(deployment));
   SystemClock clock;
   TerminalView view(clock, answers);
@@ -83,6 +87,21 @@ void AddUpdateCommand(CLI::App& app) {
   update->add_flag("--no-launch", options->noLaunch, "Stop where the game would be started");
   update->add_flag("--download-patch", options->downloadPatch,
                    "Answer the updater-error dialog with Download New Patch instead of Ignore");
+  update
+      ->add_option_function<std::string>(
+          "--limit-rate",
+          [options](const std::string& text) { options->limitRate = *ParseTransferRate(text); },
+          "The most the downloads may take a second, in bytes or with K, M or G (2M, 512K); "
+          "replaces the deployment's MAX_DOWNLOAD_KIBPS")
+      ->type_name("RATE")
+      ->check(CLI::Validator(
+          [](const std::string& text) {
+            return ParseTransferRate(text) ? std::string()
+                                           : "a rate is a number of bytes a second, "
+                                             "optionally with K, M or G (512K, 2M), not '" +
+                                                 text + "'";
+          },
+          "RATE"));
   update->callback([options] {
     const int status = Update(*options);
     if (status != 0) throw CLI::RuntimeError(status);

@@ -27,12 +27,13 @@ inline constexpr int kStoppedByError = 8;
 
 // Runs the launcher on a program directory with the terminal as its view (RunLauncher) and
 // returns exitStatus's verdict on the result; kStoppedByError when its deployment file is not one.
+// A limitRate above 0 (bytes a second) replaces the deployment's cap on downloads.
 int RunOnProgramDir(const std::string& programDir, const TerminalView::Answers& answers,
-                    const EntryOptions& entry,
+                    const EntryOptions& entry, int64_t limitRate,
                     const std::function<int(const EntryResult&)>& exitStatus);
 
-// Adds "update PROGRAM_DIR [--yes | --no] [--no-launch] [--download-patch]": the launcher's
-// start-up and update sequence on a program directory, on the terminal.
+// Adds "update PROGRAM_DIR [--yes | --no] [--no-launch] [--download-patch] [--limit-rate RATE]":
+// the launcher's start-up and update sequence on a program directory, on the terminal.
 void AddUpdateCommand(CLI::App& app);
 
 }  // namespace vrh::tools

@@ -62,5 +62,20 @@ TEST(DownloadDisplayTest, OnlyAClosingTextOfItsOwnIsDrawnAndHeldForHalfASecond) 
   EXPECT_FALSE(display.IsUp());
 }
 
+// A player who capped the downloads sees the cap beside each source.
+TEST(DownloadDisplayTest, ACapIsNamedBesideTheSource) {
+  test::FakeView view;
+  DownloadDisplay display(view, view, 2 * 1024 * 1024);
+  display.StartDownloadDisplay(2, "Title", "www.example.net");
+  display.SetDownloadSource("update.example.net");
+  EXPECT_EQ(view.calls, (Calls{"ShowPanel(2, Title, www.example.net (at most 2 MiB/s))",
+                               "SetSource(update.example.net (at most 2 MiB/s))"}));
+  const std::pair<int64_t, const char*> cases[] = {{512 * 1024, "at most 512 KiB/s"},
+                                                   {1536 * 1024, "at most 1.5 MiB/s"},
+                                                   {1500, "at most 1.4 KiB/s"},
+                                                   {100, "at most 100 B/s"}};
+  for (const auto& [rate, text] : cases) EXPECT_EQ(DescribeCap(rate), text);
+}
+
 }  // namespace
 }  // namespace vrh

@@ -38,10 +38,12 @@ TEST(DeploymentTest, TheSampleFileSetsEveryKeyToItsBuiltInValue) {
 
 TEST(DeploymentTest, TheFileOverridesTheKeysItNames) {
   test::TempDir dir;
-  test::WriteFile(dir / "Deployment.INI",
-                  "[deployment]\r\nWEB_HOST = www.example.net\r\nupdate_port=9000\r\n"
-                  "UPDATE_TOKEN=UPDATE.EXAMPLE.NET\r\nMAX_BODY_BYTES=4096\r\n"
-                  "LOW_SPEED_LIMIT=0\r\nLOW_SPEED_TIME=5\r\nADVERTISEMENT_HTML_FILE=ads/banner.html\r\n");
+  test::WriteFile(
+      dir / "Deployment.INI",
+      "[deployment]\r\nWEB_HOST = www.example.net\r\nupdate_port=9000\r\n"
+      "UPDATE_TOKEN=UPDATE.EXAMPLE.NET\r\nMAX_BODY_BYTES=4096\r\n"
+      "LOW_SPEED_LIMIT=0\r\nLOW_SPEED_TIME=5\r\nADVERTISEMENT_HTML_FILE=ads/banner.html\r\n"
+      "MAX_DOWNLOAD_KIBPS=2048\r\nHTTP_PROXY=http://proxy.example.net:3128/\r\n");
   const LauncherState state(dir.path(), Deployment::Load(dir.path()));
   EXPECT_EQ(state.WebBaseUrl, "http://www.example.net/updates/");
   EXPECT_EQ(state.UpdatePort, 9000);
@@ -51,6 +53,8 @@ TEST(DeploymentTest, TheFileOverridesTheKeysItNames) {
   EXPECT_EQ(state.deployment.lowSpeedLimit, 0);
   EXPECT_EQ(state.deployment.lowSpeedTime, 5);
   EXPECT_EQ(state.deployment.advertisementHtmlFile, "ads/banner.html");
+  EXPECT_EQ(state.deployment.maxDownloadBytesPerSecond, 2048 * 1024);
+  EXPECT_EQ(state.deployment.httpProxy, "proxy.example.net:3128");
   EXPECT_TRUE(state.deployment.publicKeys.empty());
 }
 
@@ -79,10 +83,21 @@ TEST(DeploymentTest, SourceTextsFollowTheHostNames) {
 }
 
 TEST(DeploymentTest, MalformedValuesNameTheKey) {
-  const char* cases[] = {"UPDATE_PORT=abc",   "GAME_PORT=70000", "UPDATE_PORT=80x",
-                         "MAX_BODY_BYTES=-1", "GAME_PORT=",      "LOW_SPEED_TIME=0",
-                         "LOW_SPEED_LIMIT=-5", "PUBLIC_KEY=abc",    "WEB_HOST=[::1",
+  const char* cases[] = {"UPDATE_PORT=abc",
+                         "GAME_PORT=70000",
+                         "UPDATE_PORT=80x",
+                         "MAX_BODY_BYTES=-1",
+                         "GAME_PORT=",
+                         "LOW_SPEED_TIME=0",
+                         "LOW_SPEED_LIMIT=-5",
+                         "PUBLIC_KEY=abc",
+                         "WEB_HOST=[::1",
                          "UPDATE_HOST=host:0",
+                         "MAX_DOWNLOAD_KIBPS=2M",
+                         "MAX_DOWNLOAD_KIBPS=-1",
+                         "HTTP_PROXY=proxy.example.net",
+                         "HTTP_PROXY=http://:3128",
+                         "HTTP_PROXY=socks5://proxy:1080",
                          "ADVERTISEMENT_HTML_FILE=../banner.html",
                          "ADVERTISEMENT_HTML_FILE=/etc/banner.html",
                          "ADVERTISEMENT_HTML_FILE=ads\\..\\..\\banner.html",
@@ -129,8 +144,9 @@ TEST(DeploymentTest, AFileThatIsNotADeploymentFileIsRefused) {
   }
   // A byte-order mark, a header with blanks and a comment after it, keys in other sections.
   test::TempDir dir;
-  test::WriteFile(dir / "deployment.ini",
-                  "\xEF\xBB\xBF; ours\r\n[ deployment ] ; the one\r\nUPDATE_PORT=9000\r\n[OTHER]\r\nX=1\r\n");
+  test::WriteFile(
+      dir / "deployment.ini",
+      "\xEF\xBB\xBF; ours\r\n[ deployment ] ; the one\r\nUPDATE_PORT=9000\r\n[OTHER]\r\nX=1\r\n");
   EXPECT_EQ(Deployment::Load(dir.path()).updatePort, 9000);
 }
 

@@ -85,8 +85,8 @@ TEST_F(HttpGetCases, OnlyAWholeTwoHundredResponseSucceeds) {
       {"/ok", ""},
       {"/unannounced", ""},
       {"/redirect", "HTTP status 302"},
-      {"/missing", "HTTP response code said error"},
-      {"/server-error", "HTTP response code said error"},
+      {"/missing", "HTTP status 404"},
+      {"/server-error", "HTTP status 503"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

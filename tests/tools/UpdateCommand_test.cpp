@@ -14,6 +14,8 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <thread>
@@ -35,9 +37,10 @@ namespace {
 using test::ShellQuote;
 using test::TempDir;
 
-std::string Package(const std::string& file, const std::string& root) {
+std::string Package(const std::string& file, const std::string& root,
+                    const std::optional<std::string>& content = std::nullopt) {
   const TempDir tree;
-  test::WriteFile(tree / file, "content of " + file);
+  test::WriteFile(tree / file, content.value_or("content of " + file));
   CStream stream;
   TreePacker(stream).Pack(tree.path(), root);
   stream.Scramble();
@@ -210,6 +213,98 @@ TEST(UpdateCommandTest, AStoppedServerExitsOneWithTheExplanation) {
   EXPECT_NE(test::ReadFile(program / "vrh.cfg").find("NUM_FAILED_PINGS=1"), std::string::npos);
 }
 
+// A player's cap holds on both paths and is named beside the source; a rate floor above it gives
+// way, so the cap alone never fails a download (the transfer outlasts the floor's window).
+TEST(UpdateCommandTest, ACapIsHonouredOnBothPathsAndTheFloorGivesWayToIt) {
+  TempDir repo;
+  std::string content(768 * 1024, '\0');
+  std::mt19937 random(7);
+  for (char& c : content) c = static_cast<char>(random());
+  test::WriteFile(repo / "vrh1.ecd", Package("big.bin", "data\\", content));
+  const Served served(repo.path());
+  const std::string closedWebHost = "127.0.0.1:" + std::to_string(test::FreePort());
+  for (const std::string& webHost : {served.webHost, closedWebHost}) {
+    TempDir program;
+    Deploy(program, webHost, served.updatePort,
+           "LOW_SPEED_LIMIT=100000000\nLOW_SPEED_TIME=1\nMAX_DOWNLOAD_KIBPS=64\n");
+
+    const test::ProcessResult result = Update(program, "--no --no-launch --limit-rate 512K");
+
+    EXPECT_EQ(result.status, 0) << result.output;
+    const std::string source = webHost == closedWebHost ? "update" : "web";
+    EXPECT_NE(result.output.find(source + " (at most 512 KiB/s)"), std::string::npos)
+        << result.output;
+    EXPECT_EQ(test::ReadFile(program / "data/big.bin"), content) << webHost;
+  }
+}
+
+TEST(UpdateCommandTest, AMalformedRateIsRefusedWithTheRate) {
+  TempDir program;
+  const test::ProcessResult result = Update(program, "--limit-rate 2MB");
+  EXPECT_NE(result.status, 0);
+  EXPECT_NE(result.output.find("not '2MB'"), std::string::npos) << result.output;
+}
+
+// A small forwarding proxy on 127.0.0.1 that logs each request line it passes (or refuses).
+class Proxy {
+ public:
+  Proxy(const std::filesystem::path& log, bool refuse)
+      : m_child(refuse ? std::vector<std::string>{"/usr/bin/python3", VRH_FORWARDING_PROXY,
+                                                  log.string(), "--refuse"}
+                       : std::vector<std::string>{"/usr/bin/python3", VRH_FORWARDING_PROXY,
+                                                  log.string()}) {
+    std::string line;
+    if (m_child.readLine(line) && line.starts_with("proxy on "))
+      address = "127.0.0.1:" + line.substr(9);
+  }
+
+  std::string address;
+
+ private:
+  test::ChildProcess m_child;
+};
+
+// With HTTP_PROXY set the web server's downloads go through the proxy; when the proxy refuses
+// and the update server cannot help either, the explanation says what the proxy did and that
+// the update server is not reached through it.
+TEST(UpdateCommandTest, DownloadsFromTheWebServerGoThroughTheDeploymentsProxy) {
+  TempDir repo;
+  const std::string content(4096, 'x');
+  test::WriteFile(repo / "vrh1.ecd", Package("patch1.txt", "data\\", content));
+  const Served served(repo.path());
+  const TempDir logs;
+  {
+    const Proxy proxy(logs / "passed.log", false);
+    TempDir program;
+    Deploy(program, served.webHost, served.updatePort, "HTTP_PROXY=http://" + proxy.address + "\n");
+
+    const test::ProcessResult result = Update(program, "--no --no-launch");
+
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(test::ReadFile(program / "data/patch1.txt"), content);
+    EXPECT_EQ(test::ReadFile(logs / "passed.log"),
+              "GET http://" + served.webHost + "/updates/vrh1.ecd HTTP/1.1\n");
+  }
+  {
+    const Proxy proxy(logs / "refused.log", true);
+    TempDir program;
+    // Frames from the update server beyond 1 KiB are refused: only the proxy could bring it.
+    Deploy(program, served.webHost, served.updatePort,
+           "HTTP_PROXY=" + proxy.address + "\nMAX_BODY_BYTES=1024\n");
+
+    const test::ProcessResult result = Update(program, "--no --no-launch");
+
+    EXPECT_NE(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("Downloading from the web server failed: http://" +
+                                 served.webHost + "/updates/vrh1.ecd through the proxy " +
+                                 proxy.address + ": HTTP status 403"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("is reached directly, not through the proxy"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(program / "data/patch1.txt"));
+  }
+}
+
 // Nothing is reached on the network: the run stops at the start-up, says why, and exits 8.
 TEST(UpdateCommandTest, AStartUpOrWriteFailureHasAnExitStatusOfItsOwn) {
   struct Case {
@@ -281,8 +376,8 @@ class WebFolder {
       return;
     }
     const std::string body = test::ReadFile(file);
-    connection.send("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
-                    "\r\n" + extraHeaders + "\r\n");
+    connection.send("HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n" +
+                    extraHeaders + "\r\n");
     std::string_view rest = body;
     std::unique_lock lock(m_mutex);
     if (!m_hold.empty() && file.filename() == m_hold) {
@@ -414,8 +509,8 @@ TEST(UpdateCommandTest, ABodyThatIsNoPackageChangesNothingInstalled) {
     installed.erase("vrh.cfg");
     installed.erase("Log/");
     installed.erase("deployment.ini");
-    EXPECT_EQ(installed, (std::map<std::string, std::string>{
-                             {"vrh.dat", std::string(4, '\0')}, {"vrhc.dat", std::string(4, '\0')}}));
+    EXPECT_EQ(installed, (std::map<std::string, std::string>{{"vrh.dat", std::string(4, '\0')},
+                                                             {"vrhc.dat", std::string(4, '\0')}}));
   }
 }
 
@@ -424,7 +519,8 @@ class SmallFileSystem {
  public:
   explicit SmallFileSystem(const std::string& size) {
     if (geteuid() == 0 &&
-        test::RunShell("mount -t tmpfs -o size=" + size + " vrh-test " + ShellQuote(m_mount.path())).status == 0) {
+        test::RunShell("mount -t tmpfs -o size=" + size + " vrh-test " + ShellQuote(m_mount.path()))
+                .status == 0) {
       m_mounted = true;
     }
   }
@@ -462,14 +558,16 @@ TEST(UpdateCommandTest, AFullDiskIsTheDownloadFailureWithItsCauseAndLeavesNoNewF
                   "[DEPLOYMENT]\nWEB_HOST=" + served.webHost +
                       "\nUPDATE_HOST=127.0.0.1\nUPDATE_PORT=" + served.updatePort + "\n");
 
-  const test::ProcessResult result = test::RunShell(
-      ShellQuote(VRHTOOL_EXE) + " update " + ShellQuote(program.string()) + " --no-launch </dev/null");
+  const test::ProcessResult result =
+      test::RunShell(ShellQuote(VRHTOOL_EXE) + " update " + ShellQuote(program.string()) +
+                     " --no-launch </dev/null");
 
   EXPECT_EQ(result.status, 4) << result.output;
   EXPECT_NE(result.output.find("No space left on device"), std::string::npos) << result.output;
   auto left = test::Snapshot(program);
   EXPECT_NE(left["vrh.cfg"].find("NUM_FAILED_DOWNLOAD_NEW_FILES=1"), std::string::npos);
-  EXPECT_NE(left["vrh.cfg"].find("LAST_ERROR_STATUS=esCouldNotDownloadNewFiles"), std::string::npos);
+  EXPECT_NE(left["vrh.cfg"].find("LAST_ERROR_STATUS=esCouldNotDownloadNewFiles"),
+            std::string::npos);
   for (const char* expected : {"vrh.cfg", "Log/", "deployment.ini"}) left.erase(expected);
   EXPECT_EQ(left, (std::map<std::string, std::string>{{"vrh.dat", std::string(4, '\0')},
                                                       {"vrhc.dat", std::string(4, '\0')}}));
@@ -484,11 +582,11 @@ TEST(UpdateCommandTest, KilledAnywhereTheNextRunConvergesWithNothingLeftOver) {
   const Served served(repo.dir.path());
   WebFolder web(repo.dir.path());
   const auto killedRun = [&](const TempDir& program, const std::string& environment) {
-    return test::RunShell(environment + " LD_PRELOAD=" + ShellQuote(VRH_KILL_POINT_LIB) +
-                          " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " +
-                          ShellQuote(VRHTOOL_EXE) +
-                          " update " + ShellQuote(program.path().string()) +
-                          " --no --no-launch </dev/null");
+    return test::RunShell(
+        environment + " LD_PRELOAD=" + ShellQuote(VRH_KILL_POINT_LIB) +
+        " ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0\" " +
+        ShellQuote(VRHTOOL_EXE) + " update " + ShellQuote(program.path().string()) +
+        " --no --no-launch </dev/null");
   };
   const auto cleanRunConverges = [&](const TempDir& program) {
     const test::ProcessResult clean = Update(program, "--no --no-launch");
@@ -501,7 +599,8 @@ TEST(UpdateCommandTest, KilledAnywhereTheNextRunConvergesWithNothingLeftOver) {
     TempDir program;
     Deploy(program, web.Host(), served.updatePort);
     const TempDir count;
-    ASSERT_EQ(killedRun(program, "VRH_KILL_COUNT_FILE=" + ShellQuote((count / "n").string())).status, 0);
+    ASSERT_EQ(
+        killedRun(program, "VRH_KILL_COUNT_FILE=" + ShellQuote((count / "n").string())).status, 0);
     points = std::stol(test::ReadFile(count / "n"));
     repo.ExpectInstalled(program);
   }
@@ -527,7 +626,8 @@ TEST(UpdateCommandTest, KilledAnywhereTheNextRunConvergesWithNothingLeftOver) {
     Deploy(program, web.Host(), served.updatePort);
     web.Hold(held);
     {
-      test::ChildProcess run({VRHTOOL_EXE, "update", program.path().string(), "--no", "--no-launch"});
+      test::ChildProcess run(
+          {VRHTOOL_EXE, "update", program.path().string(), "--no", "--no-launch"});
       ASSERT_TRUE(web.WaitUntilHolding());
       run.signal(SIGKILL);
       EXPECT_EQ(run.wait(), -1);

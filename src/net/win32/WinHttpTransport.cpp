@@ -7,13 +7,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
-#include <cwchar>
 
 #include "files/win32/WideText.h"
 #include "net/Transfer.h"
@@ -80,8 +80,8 @@ struct Url {
 bool CrackUrl(const std::wstring& text, Url& url) {
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
-  parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength =
-      parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  parts.dwSchemeLength = parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength =
+      static_cast<DWORD>(-1);
   if (!WinHttpCrackUrl(text.c_str(), static_cast<DWORD>(text.size()), 0, &parts)) return false;
   if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) {
     return false;
@@ -102,6 +102,14 @@ struct ProxySettings {
   std::wstring bypass;
   bool autoDetect = false;
   std::wstring scriptUrl;
+
+  // The proxy the deployment names, else the player's.
+  static ProxySettings For(const HttpRequest& request) {
+    if (request.proxy.empty()) return OfCurrentUser();
+    ProxySettings settings;
+    settings.proxy = Widen(request.proxy);
+    return settings;
+  }
 
   static ProxySettings OfCurrentUser() {
     ProxySettings settings;
@@ -263,8 +271,8 @@ class Exchange {
 
 // A whole response's body, read into receiver with large reads (WinHTTP is slow with small
 // ones). The error text, empty when it all arrived.
-std::string ReadBody(Exchange& exchange) {
-  std::vector<uint8_t> buffer(size_t{1} << 20);
+std::string ReadBody(Exchange& exchange, size_t readSize) {
+  std::vector<uint8_t> buffer(std::clamp<size_t>(readSize, 1, HttpRequest::kLargestRead));
   for (;;) {
     DWORD got = 0;
     if (!WinHttpReadData(exchange.Request(), buffer.data(), static_cast<DWORD>(buffer.size()),
@@ -283,7 +291,7 @@ HttpOutcome WinHttpTransport::Get(const HttpRequest& request, HttpReceiver& rece
   const std::wstring wideUrl = Widen(request.url);
   Url url;
   if (!CrackUrl(wideUrl, url)) return {"Unsupported protocol"};
-  const ProxySettings proxy = ProxySettings::OfCurrentUser();
+  const ProxySettings proxy = ProxySettings::For(request);
   const InternetHandle session(WinHttpOpen(
       L"vrh", proxy.proxy.empty() ? WINHTTP_ACCESS_TYPE_NO_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY,
       proxy.proxy.empty() ? WINHTTP_NO_PROXY_NAME : proxy.proxy.c_str(),
@@ -312,8 +320,8 @@ HttpOutcome WinHttpTransport::Get(const HttpRequest& request, HttpReceiver& rece
     outcome.error = exchange.Ended() || exchange.Stalled() ? "Callback aborted" : Describe(error);
     return outcome;
   }
-  outcome.status = static_cast<long>(
-      std::max<int64_t>(QueryNumber(handle, WINHTTP_QUERY_STATUS_CODE), 0));
+  outcome.status =
+      static_cast<long>(std::max<int64_t>(QueryNumber(handle, WINHTTP_QUERY_STATUS_CODE), 0));
   const int64_t announced = QueryNumber(handle, WINHTTP_QUERY_CONTENT_LENGTH);
   if (outcome.status >= 400) {
     outcome.error = "HTTP response code said error";
@@ -325,7 +333,7 @@ HttpOutcome WinHttpTransport::Get(const HttpRequest& request, HttpReceiver& rece
                         .contentRange = QueryText(handle, WINHTTP_QUERY_CONTENT_RANGE),
                         .etag = QueryText(handle, WINHTTP_QUERY_ETAG),
                         .lastModified = QueryText(handle, WINHTTP_QUERY_LAST_MODIFIED)};
-    outcome.error = exchange.Start(std::max<int64_t>(announced, 0), head) ? ReadBody(exchange)
+    outcome.error = exchange.Start(std::max<int64_t>(announced, 0), head) ? ReadBody(exchange, request.readSize)
                                                                           : "Callback aborted";
   }
   return outcome;
