@@ -113,6 +113,25 @@ TEST_F(HttpGetCases, TheBytesAreKeptAsTheServerSentThem) {
   EXPECT_EQ(encoded.body[1], 0x8b);
 }
 
+// The server is also a proxy for a host no name server knows, so only the proxy leads there.
+TEST_F(HttpGetCases, ANamedProxyCarriesTheRequestAndACapKeepsTheBodyWhole) {
+  const std::string proxy = "127.0.0.1:" + std::string(std::getenv("VRH_HTTP_CASES_PORT"));
+  EXPECT_NE(Fetch("http://origin.invalid/ok", m_options).error, "");
+  m_options.httpProxy = proxy;
+  const Outcome proxied = Fetch("http://origin.invalid/ok", m_options);
+  EXPECT_EQ(proxied.error, "");
+  EXPECT_EQ(proxied.body, CaseBody());
+  const Outcome missing = Fetch("http://origin.invalid/missing", m_options);
+  EXPECT_NE(missing.error.find("through the proxy " + proxy + ": HTTP status 404"),
+            std::string::npos)
+      << missing.error;
+  m_options.httpProxy.clear();
+  m_options.maxBytesPerSecond = 400 * 1024;
+  const Outcome capped = Fetch(Url("/ok"), m_options);
+  EXPECT_EQ(capped.error, "");
+  EXPECT_EQ(capped.body, CaseBody());
+}
+
 TEST_F(HttpGetCases, TheBodyLimitHolds) {
   m_options.maxBodyBytes = 50000;
   struct Case {

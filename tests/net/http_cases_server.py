@@ -13,6 +13,7 @@ import threading
 import time
 
 BODY = bytes(range(256)) * 400  # 102400 bytes
+PROXIED_ORIGIN = "http://origin.invalid"
 
 
 class Cases(http.server.BaseHTTPRequestHandler):
@@ -34,6 +35,9 @@ class Cases(http.server.BaseHTTPRequestHandler):
         self.wfile.flush()
 
     def do_GET(self):
+        # Asked as a proxy is, for a host no name server knows: answered as that host would.
+        if self.path.startswith(PROXIED_ORIGIN + "/"):
+            self.path = self.path[len(PROXIED_ORIGIN):]
         path = self.path.split("?")[0]
         if path == "/ok":
             self.send(200, BODY)
