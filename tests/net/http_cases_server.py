@@ -11,9 +11,10 @@ import subprocess
 import sys
 import threading
 import time
+import urllib.parse
 
 BODY = bytes(range(256)) * 400  # 102400 bytes
-PROXIED_ORIGIN = "http://origin.invalid"
+PROXIED_HOST = "origin.invalid"
 
 
 class Cases(http.server.BaseHTTPRequestHandler):
@@ -36,8 +37,10 @@ class Cases(http.server.BaseHTTPRequestHandler):
 
     def do_GET(self):
         # Asked as a proxy is, for a host no name server knows: answered as that host would.
-        if self.path.startswith(PROXIED_ORIGIN + "/"):
-            self.path = self.path[len(PROXIED_ORIGIN):]
+        # (WinHTTP names the port, libcurl does not.)
+        target = urllib.parse.urlsplit(self.path)
+        if target.scheme == "http" and target.hostname == PROXIED_HOST:
+            self.path = target.path + ("?" + target.query if target.query else "")
         path = self.path.split("?")[0]
         if path == "/ok":
             self.send(200, BODY)
