@@ -102,11 +102,9 @@ void Connection::OnRefused(const std::string& cap) {
 }
 
 ConnectionLimiter::Evict Connection::Eviction() {
-  return [self = weak_from_this(), strand = m_socket.get_executor()](const std::string& cap) {
-    asio::post(strand, [self, cap] {
-      if (const auto connection = self.lock()) {
-        connection->Finish("closed while idle: " + cap + " was reached");
-      }
+  return [self = weak_from_this(), strand = m_socket.get_executor()](const std::string& why) {
+    asio::post(strand, [self, why] {
+      if (const auto connection = self.lock()) connection->Finish("closed while idle: " + why);
     });
   };
 }
@@ -149,6 +147,7 @@ void Connection::ReadInto(size_t total, Next next) {
                                const std::error_code& error, size_t got) {
                              Run([&] {
                                m_received.resize(offset + got);
+                               if (got > 0) m_betweenRequests = false;
                                if (error) return Fail(error);
                                next();
                              });
@@ -168,7 +167,7 @@ void Connection::Answer(std::vector<uint8_t> head, std::string result) {
                         if (error) return Fail(error);
                         m_sent += m_head.size();
                         if (m_file) return SendFileBytes();
-                        Finish(m_result);
+                        Complete();
                       });
                     });
 }
@@ -204,7 +203,7 @@ void Connection::SendFileBytes() {
       return Fail(std::error_code(errno, std::system_category()));
     }
   }
-  if (m_fileSent == m_file->count) return Finish(m_result);
+  if (m_fileSent == m_file->count) return Complete();
   WaitUntilWritable();
 }
 
@@ -233,18 +232,53 @@ void Connection::Fail(const std::error_code& error) {
   Finish(error.message());
 }
 
-void Connection::Finish(std::string_view result) {
-  if (m_finished) return;
-  m_finished = true;
+void Connection::KeepOpenAfterAnswer() {
+  m_keepOpen = true;
+}
+
+bool Connection::MayKeepOpen() const {
+  return m_slot.MayStayOpen();
+}
+
+void Connection::Consume(size_t n) {
+  m_received.erase(m_received.begin(), m_received.begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+// The answer is sent: the connection closes, or, kept open, counts and logs this request and
+// waits for the next one as for its first (a newcomer may take its place meanwhile).
+void Connection::Complete() {
+  if (!m_keepOpen || !m_slot.MarkIdle(Eviction())) return Finish(m_result);
+  Record(m_result);
+  m_keepOpen = false;
+  m_betweenRequests = true;
+  m_request = kNoRequest;
+  m_head.clear();
+  m_file.reset();
+  m_sent = 0;
+  m_fileSent = 0;
+  m_requestDeadline = std::chrono::steady_clock::now() + m_limits.timeout;
+  OnStart();
+}
+
+void Connection::Record(std::string_view result) {
   if (m_counting.metrics && m_refusal) {
     m_counting.metrics->Refused(m_counting.service, *m_refusal);
   } else if (m_counting.metrics) {
     m_counting.metrics->Served(m_counting.service, m_sent + m_fileSent);
   }
+  m_log.Write(m_service + " " + m_client + " " + m_request + " -> " + std::string(result));
+}
+
+// A connection kept open that ends before any byte of another request is no request: it
+// leaves no line and counts nothing.
+void Connection::Finish(std::string_view result) {
+  if (m_finished) return;
+  m_finished = true;
+  const bool quiet = m_betweenRequests && m_received.empty();
   // The place is given back before the close can be seen in the log or by the client, not when
   // the last pending handler lets go of this object: a client that comes back at once finds it.
   m_slot = {};
-  m_log.Write(m_service + " " + m_client + " " + m_request + " -> " + std::string(result));
+  if (!quiet) Record(result);
   m_deadline.cancel();
   std::error_code ignored;
   m_socket.close(ignored);

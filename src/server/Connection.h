@@ -24,10 +24,11 @@
 
 namespace vrh::server {
 
-// One client connection of the reference server: one request, one answer, then close. This
-// base reads the request under the request time-out and the size limit, sends the answer
-// (a file straight from the page cache to the socket) under the per-wait time-out, and logs
-// one line per connection when it ends: "<service> <client> <request> -> <result>".
+// One client connection of the reference server: one request, one answer, then close, unless
+// the service keeps it open for the next request (the web folder's keep-alive). This base reads
+// each request under the request time-out and the size limit, sends the answer (a file straight
+// from the page cache to the socket) under the per-wait time-out, and logs one line per request:
+// "<service> <client> <request> -> <result>".
 //
 // Every handler of a connection runs on the strand of its socket, so a connection's state
 // needs no lock. Pending operations hold the connection alive; it goes with the last of them.
@@ -88,10 +89,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
   const std::vector<uint8_t>& Received() const { return m_received; }
   const ServerLimits& Limits() const { return m_limits; }
 
-  // Sends head, then the file's bytes when there is one, then logs result and closes. The
-  // connection is busy from now on: it keeps its place under the caps.
+  // Sends head, then the file's bytes when there is one, then logs result and closes (or, asked
+  // to stay open, waits for the next request). The connection is busy from now on: it keeps
+  // its place under the caps.
   void Answer(std::vector<uint8_t> head, std::string result);
   void AnswerWithFile(std::vector<uint8_t> head, OpenedFile file, std::string result);
+
+  // The answer being made lets the client send another request (HTTP keep-alive): once it is
+  // sent, the connection logs the request and starts over with OnStart, keeping the bytes
+  // received beyond what was consumed.
+  void KeepOpenAfterAnswer();
+  // Whether the connection may stay open after its answer: not once the server stops.
+  bool MayKeepOpen() const;
+  // Drops the first n bytes received (a request that was read), keeping what follows.
+  void Consume(size_t n);
 
   // Names the request in the log line.
   void Describe(std::string request) { m_request = std::move(request); }
@@ -115,6 +126,9 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void ReadInto(size_t total, Next next);
   void SendFileBytes();
   void WaitUntilWritable();
+  void Complete();
+  // Counts the request in the metrics and writes its log line.
+  void Record(std::string_view result);
   // Ends the connection when the current wait lasts until deadline.
   void ArmDeadline(std::chrono::steady_clock::time_point deadline);
   void Fail(const std::error_code& error);
@@ -128,7 +142,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   ConnectionLimiter::Slot m_slot;
   std::string m_clientAddress;
   std::string m_client;
-  std::string m_request = "(no request)";
+  static constexpr const char* kNoRequest = "(no request)";
+  std::string m_request = kNoRequest;
   std::vector<uint8_t> m_received;
   std::vector<uint8_t> m_head;
   std::optional<OpenedFile> m_file;
@@ -138,6 +153,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::optional<ServerMetrics::Refusal> m_refusal;
   std::string m_result;
   bool m_finished = false;
+  bool m_keepOpen = false;         // the answer being sent keeps the connection open
+  bool m_betweenRequests = false;  // kept open, nothing of the next request received yet
 };
 
 }  // namespace vrh::server

@@ -1,6 +1,7 @@
 #include "server/ConnectionLimiter.h"
 
 #include <utility>
+#include <vector>
 
 namespace vrh::server {
 
@@ -18,6 +19,16 @@ ConnectionLimiter::Slot& ConnectionLimiter::Slot::operator=(Slot&& other) noexce
 
 bool ConnectionLimiter::Slot::MarkBusy() {
   return m_limiter && m_limiter->MarkBusy(m_id);
+}
+
+bool ConnectionLimiter::Slot::MarkIdle(Evict evict) {
+  return m_limiter && m_limiter->MarkIdle(m_id, std::move(evict));
+}
+
+bool ConnectionLimiter::Slot::MayStayOpen() const {
+  if (!m_limiter) return false;
+  const std::lock_guard lock(m_limiter->m_mutex);
+  return !m_limiter->m_stopping;
 }
 
 void ConnectionLimiter::Slot::Release() {
@@ -55,7 +66,7 @@ bool ConnectionLimiter::MakeRoom(const std::string& address, std::string& refusa
       refusal = cap + " is reached, none of them idle";
       return false;
     }
-    EvictOne(*from->second.idle.begin(), cap);
+    EvictOne(*from->second.idle.begin(), cap + " was reached");
   }
   if (static_cast<int>(m_entries.size()) >= m_maxTotal) {
     const std::string cap = "the cap of " + std::to_string(m_maxTotal) + " connections in all";
@@ -63,16 +74,16 @@ bool ConnectionLimiter::MakeRoom(const std::string& address, std::string& refusa
       refusal = cap + " is reached, none of them idle";
       return false;
     }
-    EvictOne(*m_idle.begin(), cap);
+    EvictOne(*m_idle.begin(), cap + " was reached");
   }
   return true;
 }
 
-void ConnectionLimiter::EvictOne(uint64_t id, const std::string& cap) {
+void ConnectionLimiter::EvictOne(uint64_t id, const std::string& why) {
   const auto entry = m_entries.find(id);
   const Evict evict = std::move(entry->second.evict);
   Remove(id);
-  if (evict) evict(cap);
+  if (evict) evict(why);
 }
 
 bool ConnectionLimiter::Remove(uint64_t id) {
@@ -93,7 +104,29 @@ bool ConnectionLimiter::MarkBusy(uint64_t id) {
   m_idle.erase(id);
   m_addresses[entry->second.address].idle.erase(id);
   entry->second.evict = nullptr;
+  entry->second.answered = false;
   return true;
+}
+
+bool ConnectionLimiter::MarkIdle(uint64_t id, Evict evict) {
+  const std::lock_guard lock(m_mutex);
+  const auto entry = m_entries.find(id);
+  if (m_stopping || entry == m_entries.end()) return false;
+  entry->second.evict = std::move(evict);
+  entry->second.answered = true;
+  m_idle.insert(id);
+  m_addresses[entry->second.address].idle.insert(id);
+  return true;
+}
+
+void ConnectionLimiter::StopKeepingOpen() {
+  const std::lock_guard lock(m_mutex);
+  m_stopping = true;
+  std::vector<uint64_t> waiting;
+  for (const uint64_t id : m_idle) {
+    if (m_entries.at(id).answered) waiting.push_back(id);
+  }
+  for (const uint64_t id : waiting) EvictOne(id, "the server is stopping");
 }
 
 void ConnectionLimiter::Release(uint64_t id) {

@@ -22,8 +22,8 @@ namespace vrh::server {
 class ConnectionLimiter {
  public:
   // Closes an idle connection whose place was given up; called from any thread, with the text
-  // naming the cap that was reached.
-  using Evict = std::function<void(const std::string& cap)>;
+  // saying why ("the cap of 8 connections in all was reached").
+  using Evict = std::function<void(const std::string& why)>;
 
   // A counted connection; it is uncounted when its slot goes, or when it is evicted.
   class Slot {
@@ -39,6 +39,12 @@ class ConnectionLimiter {
     // The connection has its whole request: it is busy from now on and keeps its place. False
     // when it has been evicted already (its Evict is on its way).
     bool MarkBusy();
+    // The connection has answered and waits for another request: idle again, so a newcomer
+    // may take its place, closed through evict then. False when the service is stopping or the
+    // connection was evicted: it closes instead.
+    bool MarkIdle(Evict evict);
+    // Whether a connection may wait for another request after its answer.
+    bool MayStayOpen() const;
 
    private:
     friend class ConnectionLimiter;
@@ -66,10 +72,15 @@ class ConnectionLimiter {
   // The connections counted now.
   int Count() const;
 
+  // The service stops: connections waiting for another request close now, and the busy ones
+  // once they have answered.
+  void StopKeepingOpen();
+
  private:
   struct Entry {
     std::string address;
     Evict evict;
+    bool answered = false;  // idle between requests, not yet having sent its first
   };
   struct Address {
     int count = 0;
@@ -79,16 +90,18 @@ class ConnectionLimiter {
   // Makes room for one more from address, evicting an idle connection where a cap is reached;
   // false, with the cap named, when it cannot. Under m_mutex.
   bool MakeRoom(const std::string& address, std::string& refusal);
-  void EvictOne(uint64_t id, const std::string& cap);
+  void EvictOne(uint64_t id, const std::string& why);
   // Uncounts the connection; false when it was no longer counted. Under m_mutex.
   bool Remove(uint64_t id);
   bool MarkBusy(uint64_t id);
+  bool MarkIdle(uint64_t id, Evict evict);
   void Release(uint64_t id);
 
   const int m_maxTotal;
   const int m_maxPerAddress;
   mutable std::mutex m_mutex;
   uint64_t m_nextId = 1;
+  bool m_stopping = false;
   std::map<uint64_t, Entry> m_entries;  // every counted connection
   std::set<uint64_t> m_idle;            // the idle ones, the oldest first
   std::unordered_map<std::string, Address> m_addresses;

@@ -84,7 +84,7 @@ std::optional<HttpRequest> HttpRequest::Parse(std::string_view head) {
       (version != "HTTP/1.1" && version != "HTTP/1.0")) {
     return std::nullopt;
   }
-  HttpRequest request{std::string(method), std::string(target), {}};
+  HttpRequest request{std::string(method), std::string(target), std::string(version), {}};
   for (size_t start = lineEnd + kLineEnd.size(); start < head.size();) {
     const size_t end = head.find(kLineEnd, start);
     const std::string_view field = head.substr(start, end - start);
@@ -116,6 +116,22 @@ std::optional<std::string> HttpRequest::Field(std::string_view name) const {
     found = value;
   }
   return found;
+}
+
+bool HttpRequest::KeepsAlive() const {
+  bool close = false;
+  bool keepAlive = false;
+  for (const auto& [fieldName, value] : fields) {
+    if (!EqualsNoCase(fieldName, "Connection")) continue;
+    for (std::string_view rest = value; !rest.empty();) {
+      const size_t comma = rest.find(',');
+      const std::string_view option = Trimmed(rest.substr(0, comma));
+      close |= EqualsNoCase(option, "close");
+      keepAlive |= EqualsNoCase(option, "keep-alive");
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+  }
+  return !close && (version == "HTTP/1.1" || keepAlive);
 }
 
 }  // namespace vrh::server

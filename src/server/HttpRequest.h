@@ -24,8 +24,13 @@ struct HttpRequest {
   // none when the request has no such field or more than one.
   std::optional<std::string> Field(std::string_view name) const;
 
+  // Whether the client may send another request on the connection: HTTP/1.1 unless it asks
+  // for the close (Connection: close), HTTP/1.0 only when it asks to keep it (keep-alive).
+  bool KeepsAlive() const;
+
   std::string method;
   std::string target;
+  std::string version;  // "HTTP/1.1" or "HTTP/1.0"
   // Each field's name and value as sent.
   std::vector<std::pair<std::string, std::string>> fields;
 };

@@ -116,10 +116,12 @@ class ReferenceServer::Runtime {
     for (std::thread& thread : m_threads) thread.join();
   }
 
+  // Connections kept open for another request close; the busy ones once they have answered.
   void StopAccepting() {
     m_update.Close();
     if (m_game) m_game->Close();
     if (m_web) m_web->Close();
+    m_webLimiter.StopKeepingOpen();
   }
 
   int OpenConnections() const {

@@ -36,7 +36,8 @@ class ReferenceServer {
   void Stop();
 
   // While running: closes every listener (the ports are free from now on) and goes on serving
-  // the connections accepted before.
+  // the connections accepted before; those kept open for another request close once answered,
+  // and at once when waiting.
   void StopAccepting();
   // The connections being served now, over every service.
   int OpenConnections() const;

@@ -46,11 +46,12 @@ std::string HttpDate(int64_t modifiedNs) {
 }
 
 std::vector<uint8_t> Head(int status, std::string_view reason, std::string_view contentType,
-                          uint64_t length, std::string_view extra = {}) {
+                          uint64_t length, std::string_view extra, bool keepOpen) {
   const std::string text = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) +
                            "\r\nContent-Type: " + std::string(contentType) +
                            "\r\nContent-Length: " + std::to_string(length) + "\r\n" +
-                           std::string(extra) + "Connection: close\r\n\r\n";
+                           std::string(extra) +
+                           "Connection: " + (keepOpen ? "keep-alive" : "close") + "\r\n\r\n";
   return {text.begin(), text.end()};
 }
 
@@ -60,8 +61,10 @@ WebSession::WebSession(asio::ip::tcp::socket socket, const Repository& repositor
                        const ServerLimits& limits, RequestLog& log)
     : Connection(std::move(socket), "http", limits, log), m_repository(repository) {}
 
+// A connection kept open may hold the next request already (sent before the answer came).
 void WebSession::OnStart() {
-  ReadMore([this] { OnBytes(); });
+  m_keepOpen = false;
+  OnBytes();
 }
 
 void WebSession::OnBytes() {
@@ -69,7 +72,9 @@ void WebSession::OnBytes() {
                                   Received().size());
   const size_t end = received.find(HttpRequest::kEndOfHead);
   if (end != std::string_view::npos) {
-    return OnHead(received.substr(0, end + HttpRequest::kEndOfHead.size()));
+    const std::string head(received.substr(0, end + HttpRequest::kEndOfHead.size()));
+    Consume(head.size());
+    return OnHead(head);
   }
   if (static_cast<int64_t>(received.size()) > Limits().maxRequestBytes) {
     Describe("(head over " + std::to_string(Limits().maxRequestBytes) + " bytes)");
@@ -86,6 +91,7 @@ void WebSession::OnHead(std::string_view head) {
   }
   Describe(RequestLog::Printable(request->method) + " '" + RequestLog::Printable(request->target) +
            "'");
+  m_keepOpen = request->KeepsAlive() && MayKeepOpen();
   if (request->method != "GET" && request->method != "HEAD") {
     return AnswerStatus(405, "Method Not Allowed", "Allow: GET, HEAD\r\n");
   }
@@ -117,12 +123,13 @@ void WebSession::AnswerFile(const HttpRequest& request, std::string_view content
     const std::string span =
         std::to_string(range.first) + "-" + std::to_string(range.first + range.count - 1);
     head = Head(206, "Partial Content", contentType, range.count,
-                validators + "Content-Range: bytes " + span + "/" + total + "\r\n");
+                validators + "Content-Range: bytes " + span + "/" + total + "\r\n", m_keepOpen);
     result = "206 (bytes " + span + " of " + total + ")";
   } else {
-    head = Head(200, "OK", contentType, file.size, validators);
+    head = Head(200, "OK", contentType, file.size, validators, m_keepOpen);
     result = "200 (" + total + " bytes)";
   }
+  if (m_keepOpen) KeepOpenAfterAnswer();
   if (request.method == "HEAD") return Answer(std::move(head), result);
   AnswerWithFile(std::move(head), std::move(file), result);
 }
@@ -136,8 +143,9 @@ void WebSession::OnRefused(const std::string& cap) {
 void WebSession::AnswerStatus(int status, std::string_view reason, std::string_view extra,
                               std::string result) {
   const std::string body = std::to_string(status) + " " + std::string(reason) + "\n";
-  std::vector<uint8_t> bytes = Head(status, reason, "text/plain", body.size(), extra);
+  std::vector<uint8_t> bytes = Head(status, reason, "text/plain", body.size(), extra, m_keepOpen);
   bytes.insert(bytes.end(), body.begin(), body.end());
+  if (m_keepOpen) KeepOpenAfterAnswer();
   Answer(std::move(bytes), result.empty() ? std::to_string(status) : std::move(result));
 }
 

@@ -10,7 +10,10 @@
 namespace vrh::server {
 
 // One connection to the web server's updates folder, for tests and the demo (production
-// serves the folder from nginx): reads one HTTP/1.x request head, answers, closes.
+// serves the folder from nginx): reads an HTTP/1.x request head and answers it, then reads the
+// next one on the same connection where the client keeps it open (HTTP/1.1 unless it says
+// "Connection: close", HTTP/1.0 with "Connection: keep-alive"), as nginx does; a malformed or
+// oversized head, a refusal and a server that stops close it.
 //
 // GET or HEAD /updates/NAME answers the repository's file NAME (found by listing the folder,
 // so no path from a request reaches the file system) with its validators (ETag, Last-Modified)
@@ -38,6 +41,7 @@ class WebSession final : public Connection {
                     std::string result = {});
 
   const Repository& m_repository;
+  bool m_keepOpen = false;  // the request being answered lets the connection stay open
 };
 
 }  // namespace vrh::server

@@ -370,7 +370,8 @@ struct HttpReply {
 
 HttpReply HttpRequest(uint16_t port, const std::string& method, const std::string& target) {
   TestClient client(port);
-  client.send(method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n");
+  client.send(method + " " + target +
+              " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
   const auto reply = client.readToEnd();
   const std::string text(reply.bytes.begin(), reply.bytes.end());
   HttpReply parsed;
@@ -462,13 +463,56 @@ TEST_F(ReferenceServerTest, WebFolderAnswersHeadAndRefusesMalformedRequests) {
   }
 }
 
+// As from nginx, a client may ask again on the same connection: requests sent together are
+// answered in turn and logged one line each; HTTP/1.0 and "Connection: close" end it, and a
+// server that stops closes a connection waiting for its next request at once, without a line.
+TEST_F(ReferenceServerTest, WebFolderKeepsAConnectionOpenForTheNextRequest) {
+  ReferenceServer& server = Start();
+  const uint16_t port = server.HttpPort();
+  TestClient client(port);
+  client.send(
+      "GET /updates/vrh1.ecd HTTP/1.1\r\nHost: a\r\n\r\n"
+      "HEAD /updates/vrhc3.ecd HTTP/1.1\r\nHost: a\r\n\r\n");
+  const auto both = client.readUntil("Connection: keep-alive\r\n\r\n", 2);
+  EXPECT_FALSE(both.closed);
+  const std::string text(both.bytes.begin(), both.bytes.end());
+  EXPECT_TRUE(text.starts_with("HTTP/1.1 200 OK\r\n")) << text;
+  EXPECT_NE(text.find("Content-Length: 5000\r\n"), std::string::npos) << text;
+  EXPECT_TRUE(client.isQuiet());
+  client.send("GET /updates/vrh12.ecd HTTP/1.1\r\nConnection: close\r\n\r\n");
+  const auto last = client.readToEnd();
+  EXPECT_TRUE(last.closed);
+  EXPECT_EQ(
+      last.bytes.size() - std::string(last.bytes.begin(), last.bytes.end()).find("\r\n\r\n") - 4,
+      m_patch12.size());
+  EXPECT_EQ(m_log.count("GET '/updates/vrh1.ecd' -> 200 (100 bytes)"), 1u);
+  EXPECT_EQ(m_log.count("HEAD '/updates/vrhc3.ecd' -> 200 (5000 bytes)"), 1u);
+  EXPECT_EQ(m_log.count("GET '/updates/vrh12.ecd' -> 200 (204800 bytes)"), 1u);
+
+  TestClient old(port);
+  old.send("GET /updates/vrh1.ecd HTTP/1.0\r\n\r\n");
+  const auto closed = old.readToEnd();
+  EXPECT_TRUE(closed.closed);
+  EXPECT_NE(std::string(closed.bytes.begin(), closed.bytes.end()).find("Connection: close\r\n"),
+            std::string::npos);
+
+  TestClient waiting(port);
+  waiting.send("GET /updates/vrh1.ecd HTTP/1.1\r\n\r\n");
+  waiting.readUntil("Connection: keep-alive\r\n\r\n");
+  const size_t lines = m_log.count("http 127.0.0.1:");
+  server.StopAccepting();
+  EXPECT_TRUE(waiting.readToEnd().closed);
+  EXPECT_EQ(server.OpenConnections(), 0);
+  EXPECT_EQ(m_log.count("http 127.0.0.1:"), lines);
+}
+
 // A download cut off goes on from where it stopped: one range of a file's bytes, answered only
 // while the file is the version the client names in If-Range.
 TEST_F(ReferenceServerTest, WebFolderAnswersOneRangeOfTheVersionAsked) {
   const uint16_t port = Start().HttpPort();
   const auto ask = [port](const std::string& fields) {
     TestClient client(port);
-    client.send("GET /updates/vrh12.ecd HTTP/1.1\r\n" + fields + "\r\n");
+    client.send("GET /updates/vrh12.ecd HTTP/1.1\r\nConnection: close\r\n" + fields + "\r\n");
     const auto reply = client.readToEnd();
     return std::string(reply.bytes.begin(), reply.bytes.end());
   };

@@ -84,6 +84,36 @@ class TestClient {
     }
   }
 
+  // What the server sends until text has come count times, or it closes, or kGuard passes.
+  Reply readUntil(std::string_view text, size_t count = 1) {
+    Reply reply;
+    const auto deadline = std::chrono::steady_clock::now() + kGuard;
+    uint8_t buffer[64 * 1024];
+    const auto seen = [&] {
+      size_t found = 0;
+      const std::string_view received(reinterpret_cast<const char*>(reply.bytes.data()),
+                                      reply.bytes.size());
+      for (size_t at = received.find(text); at != std::string_view::npos;
+           at = received.find(text, at + text.size())) {
+        ++found;
+      }
+      return found;
+    };
+    while (seen() < count) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      pollfd readable{m_fd, POLLIN, 0};
+      if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) <= 0) break;
+      const ssize_t got = recv(m_fd, buffer, sizeof buffer, 0);
+      if (got <= 0) {
+        reply.closed = true;
+        break;
+      }
+      reply.bytes.insert(reply.bytes.end(), buffer, buffer + got);
+    }
+    return reply;
+  }
+
   // Waits until the server has sent something or closed the connection, within kGuard.
   bool waitForServer() {
     pollfd readable{m_fd, POLLIN, 0};
