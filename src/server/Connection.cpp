@@ -250,7 +250,7 @@ void Connection::Complete() {
   if (!m_keepOpen || !m_slot.MarkIdle(Eviction())) return Finish(m_result);
   Record(m_result);
   m_keepOpen = false;
-  m_betweenRequests = true;
+  m_betweenRequests = m_received.empty();  // else the next request came with this one
   m_request = kNoRequest;
   m_head.clear();
   m_file.reset();
@@ -274,7 +274,7 @@ void Connection::Record(std::string_view result) {
 void Connection::Finish(std::string_view result) {
   if (m_finished) return;
   m_finished = true;
-  const bool quiet = m_betweenRequests && m_received.empty();
+  const bool quiet = m_betweenRequests;
   // The place is given back before the close can be seen in the log or by the client, not when
   // the last pending handler lets go of this object: a client that comes back at once finds it.
   m_slot = {};

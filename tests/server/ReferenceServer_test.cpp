@@ -499,11 +499,10 @@ TEST_F(ReferenceServerTest, WebFolderKeepsAConnectionOpenForTheNextRequest) {
   TestClient waiting(port);
   waiting.send("GET /updates/vrh1.ecd HTTP/1.1\r\n\r\n");
   waiting.readUntil("Connection: keep-alive\r\n\r\n");
-  const size_t lines = m_log.count("http 127.0.0.1:");
   server.StopAccepting();
   EXPECT_TRUE(waiting.readToEnd().closed);
   EXPECT_EQ(server.OpenConnections(), 0);
-  EXPECT_EQ(m_log.count("http 127.0.0.1:"), lines);
+  EXPECT_EQ(m_log.count("http 127.0.0.1:"), 5u);
 }
 
 // A download cut off goes on from where it stopped: one range of a file's bytes, answered only
