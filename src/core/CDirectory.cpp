@@ -76,8 +76,10 @@ std::string CDirectory::ExtractPackage(ByteSource& source, StagedPatch& staged,
   return root;
 }
 
+// The root directory is checked as the extraction creates it, also when no record follows.
 std::string CDirectory::VerifyPackage(ByteSource& source) {
   std::string root = ReadRoot(source);
+  PackagePath::CheckJoined({root});
   packed_tree::Walk(
       source, [&root](const std::string& name) { PackagePath::CheckJoined({root, name}); },
       [&](const FileHeader& file, bool) {
