@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "ui/AfterFirstFrame.h"
+#include "ui/qt/AfterFirstFrame.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

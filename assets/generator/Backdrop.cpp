@@ -11,7 +11,7 @@
 
 #include "ImageFilters.h"
 #include "Noise.h"
-#include "ui/LayoutToQt.h"
+#include "ui/qt/LayoutToQt.h"
 #include "StoneTexture.h"
 #include "Title.h"
 

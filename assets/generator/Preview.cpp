@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "JpegFile.h"
-#include "ui/LayoutToQt.h"
+#include "ui/qt/LayoutToQt.h"
 
 namespace vrh::art {
 

@@ -7,7 +7,7 @@
 #include "Backdrop.h"
 #include "Icon.h"
 #include "ImageFilters.h"
-#include "ui/LayoutToQt.h"
+#include "ui/qt/LayoutToQt.h"
 #include "Title.h"
 
 namespace vrh::art {

@@ -1,4 +1,4 @@
-#include "ui/AfterFirstFrame.h"
+#include "ui/qt/AfterFirstFrame.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

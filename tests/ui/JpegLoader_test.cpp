@@ -1,4 +1,4 @@
-#include "ui/JpegLoader.h"
+#include "ui/qt/JpegLoader.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>

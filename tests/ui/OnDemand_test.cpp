@@ -13,8 +13,8 @@
 #include <string>
 
 #include "support/TempDir.h"
-#include "ui/ClickSound.h"
-#include "ui/PageWindows.h"
+#include "ui/qt/ClickSound.h"
+#include "ui/qt/PageWindows.h"
 #include "ui/WindowFixture.h"
 
 namespace vrh::ui {

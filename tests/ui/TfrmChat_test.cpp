@@ -1,4 +1,4 @@
-#include "ui/TfrmChat.h"
+#include "ui/qt/TfrmChat.h"
 
 #include <QBuffer>
 #include <QImage>

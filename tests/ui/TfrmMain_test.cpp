@@ -1,4 +1,4 @@
-#include "ui/TfrmMain.h"
+#include "ui/qt/TfrmMain.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "ui/TfrmProblemsWithUpdater.h"
+#include "ui/qt/TfrmProblemsWithUpdater.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "ui/TfrmProblems.h"
+#include "ui/qt/TfrmProblems.h"
 
 #include <QPushButton>
 #include <QTabBar>

@@ -1,4 +1,4 @@
-#include "ui/TfrmSendErrorReport.h"
+#include "ui/qt/TfrmSendErrorReport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

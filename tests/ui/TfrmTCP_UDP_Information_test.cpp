@@ -1,4 +1,4 @@
-#include "ui/TfrmTCP_UDP_Information.h"
+#include "ui/qt/TfrmTCP_UDP_Information.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>

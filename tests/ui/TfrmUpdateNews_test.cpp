@@ -1,4 +1,4 @@
-#include "ui/TfrmUpdateNews.h"
+#include "ui/qt/TfrmUpdateNews.h"
 
 #include <QWebEngineSettings>
 

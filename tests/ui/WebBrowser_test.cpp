@@ -1,4 +1,4 @@
-#include "ui/WebBrowser.h"
+#include "ui/qt/WebBrowser.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -16,9 +16,9 @@
 
 #include "app/Clock.h"
 #include "support/TempDir.h"
-#include "ui/DesktopOpener.h"
-#include "ui/LauncherWindows.h"
-#include "ui/ModalBoxes.h"
+#include "ui/qt/DesktopOpener.h"
+#include "ui/qt/LauncherWindows.h"
+#include "ui/qt/ModalBoxes.h"
 #include "ui/Pointer.h"
 
 namespace vrh::ui::test {

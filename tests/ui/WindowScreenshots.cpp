@@ -24,9 +24,9 @@
 #include "platform/TestPrograms.h"
 #include "server/ReferenceServer.h"
 #include "support/TempDir.h"
-#include "ui/LauncherWindows.h"
+#include "ui/qt/LauncherWindows.h"
 #include "ui/LocalServer.h"
-#include "ui/TfrmChat.h"
+#include "ui/qt/TfrmChat.h"
 #include "ui/WindowFixture.h"
 
 namespace vrh::ui {
