@@ -5,6 +5,7 @@
 ;   OUTFILE   the installer to write
 ;   OWN_FILES an include file whose macro RemoveOwnFiles removes every file and folder of STAGE
 ;   ICON      the installer's and the uninstaller's icon
+;   SIZE_KIB  the size of STAGE in KiB
 ;   LAUNCHER  defined when STAGE holds vrh.exe
 ;   SIGN      a command signing the file named by its last argument in place (optional)
 ;
@@ -26,7 +27,6 @@ SetCompressor /SOLID lzma
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !include MUI2.nsh
-!include FileFunc.nsh
 !include LogicLib.nsh
 !include "${OWN_FILES}"
 
@@ -123,9 +123,8 @@ Section "Install"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "${OWNS_FOLDER}" $OwnsFolder
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  IntFmt $0 "0x%08X" $0
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+  ; What was installed, not the folder, which may hold other files.
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KIB}
 SectionEnd
 
 ; Removes, by name, what the launcher writes directly in its program directory (its settings,
