@@ -1,0 +1,193 @@
+#include "ui/win32/SkinCanvas.h"
+
+#include <algorithm>
+
+#include "core/FileNames.h"
+#include "files/win32/WideText.h"
+
+namespace vrh::win32ui {
+namespace {
+
+SkinImage Image(const std::filesystem::path& skinDir, const layout::Rect& area, const char* file,
+                bool visible) {
+  SkinImage image;
+  image.area = area;
+  if (file != nullptr) image.file = ResolveNoCase(skinDir, file);
+  image.visible = visible;
+  return image;
+}
+
+SkinImage Picture(const std::filesystem::path& skinDir, const layout::Picture& picture) {
+  return Image(skinDir, picture.area, picture.file, picture.shownAtStart);
+}
+
+SkinText Text(const layout::Label& label) {
+  return {&label, Widen(label.caption), label.colour, label.shownAtStart, {}};
+}
+
+bool Inside(const layout::Rect& area, POINT point) {
+  return point.x >= area.left && point.x < area.left + area.width && point.y >= area.top &&
+         point.y < area.top + area.height;
+}
+
+COLORREF Rgb(const layout::Colour& colour) {
+  return RGB(colour.red, colour.green, colour.blue);
+}
+
+bool FamilyInstalled(const wchar_t* family) {
+  LOGFONTW wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, family, LF_FACESIZE);
+  bool found = false;
+  HDC screen = GetDC(nullptr);
+  EnumFontFamiliesExW(
+      screen, &wanted,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
+        *reinterpret_cast<bool*>(found) = true;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  return found;
+}
+
+}  // namespace
+
+bool SkinImage::Contains(POINT point) const {
+  return visible && Inside(area, point);
+}
+
+bool SkinText::Contains(POINT point) const {
+  return visible && PtInRect(&drawn, point);
+}
+
+MainSkin::MainSkin(const std::filesystem::path& skinDir)
+    : background(Picture(skinDir, layout::kBackground)),
+      status(Picture(skinDir, layout::kStatusPanel)),
+      downloadingUpdate(Text(layout::kDownloadingUpdate)),
+      currentUpdate(Text(layout::kCurrentUpdate)),
+      of(Text(layout::kOf)),
+      numUpdates(Text(layout::kNumUpdates)),
+      barBackground(Picture(skinDir, layout::kDownloadBarBg)),
+      bar(Picture(skinDir, layout::kDownloadBar)),
+      percentFinished(Text(layout::kPercentFinished)),
+      gameServerOffline(Text(layout::kGameServerOffline)),
+      peopleOnline(Text(layout::kPeopleOnline)),
+      peopleOnlineDisp(Text(layout::kPeopleOnlineDisp)) {
+  background.fill = layout::kPlainBackground;
+  for (const layout::Button& button : layout::kButtons) {
+    highlights[IndexOf(button.button)] =
+        Image(skinDir, button.hoverArea, button.picture, button.shownAtStart);
+  }
+  for (size_t line = 0; line < help.size(); ++line) help[line] = Text(layout::kHelpLines[line]);
+  for (size_t line = 0; line < forgot.size(); ++line) {
+    forgot[line] = Text(layout::kForgotLines[line]);
+  }
+  buttonEnabled.fill(true);
+}
+
+SkinCanvas::SkinCanvas(const std::filesystem::path& skinDir)
+    : m_skin(skinDir),
+      m_serif(FamilyInstalled(L"Times New Roman") ? L"Times New Roman" : L"Liberation Serif"),
+      m_sans(FamilyInstalled(L"Microsoft Sans Serif") ? L"Microsoft Sans Serif"
+                                                      : L"Liberation Sans") {}
+
+SkinCanvas::~SkinCanvas() {
+  for (const auto& [key, font] : m_fonts) DeleteObject(font);
+}
+
+void SkinCanvas::Paint(HDC target) {
+  SetBkMode(target, TRANSPARENT);
+  Draw(target, m_skin.background);
+  for (SkinImage& highlight : m_skin.highlights) Draw(target, highlight);
+  Draw(target, m_skin.status);
+  for (SkinText& line : m_skin.help) Draw(target, line);
+  for (SkinText* text : {&m_skin.downloadingUpdate, &m_skin.currentUpdate, &m_skin.of,
+                         &m_skin.numUpdates}) {
+    Draw(target, *text);
+  }
+  Draw(target, m_skin.barBackground);
+  Draw(target, m_skin.bar);
+  for (SkinText* text : {&m_skin.percentFinished, &m_skin.gameServerOffline, &m_skin.peopleOnline,
+                         &m_skin.peopleOnlineDisp}) {
+    Draw(target, *text);
+  }
+  for (SkinText& line : m_skin.forgot) Draw(target, line);
+}
+
+void SkinCanvas::Draw(HDC target, SkinImage& image) {
+  if (!image.visible || image.area.width <= 0) return;
+  if (!image.file.empty()) {
+    image.picture = SkinPicture(image.file);
+    image.file.clear();
+  }
+  const layout::Rect& area = image.area;
+  if (image.picture) {
+    image.picture.Draw(target, area.left, area.top, area.width, area.height);
+  } else if (image.fill) {
+    const RECT rect{area.left, area.top, area.left + area.width, area.top + area.height};
+    HBRUSH brush = CreateSolidBrush(Rgb(*image.fill));
+    FillRect(target, &rect, brush);
+    DeleteObject(brush);
+  }
+}
+
+void SkinCanvas::Draw(HDC target, SkinText& text) {
+  if (!text.visible) return;
+  const layout::Label& label = *text.layout;
+  const HGDIOBJ previous = SelectObject(target, FontOf(label.font));
+  SetTextColor(target, Rgb(text.colour));
+  const layout::Rect& area = label.area;
+  UINT format = DT_SINGLELINE | DT_NOPREFIX;
+  if (area.SizedByText()) {
+    SIZE size{};
+    GetTextExtentPoint32W(target, text.text.c_str(), static_cast<int>(text.text.size()), &size);
+    text.drawn = {area.left, area.top, area.left + size.cx, area.top + size.cy};
+    format |= DT_NOCLIP;
+  } else {
+    text.drawn = {area.left, area.top, area.left + area.width, area.top + area.height};
+    format |= DT_CENTER | DT_VCENTER;
+  }
+  RECT rect = text.drawn;
+  DrawTextW(target, text.text.c_str(), static_cast<int>(text.text.size()), &rect, format);
+  SelectObject(target, previous);
+}
+
+HFONT SkinCanvas::FontOf(const layout::Font& font) {
+  const auto key = std::make_tuple(font.face, font.pixels, font.bold, font.italic);
+  if (const auto found = m_fonts.find(key); found != m_fonts.end()) return found->second;
+  const std::wstring& family = font.face == layout::Face::kSans ? m_sans : m_serif;
+  // A negative height asks for the character's height in pixels: the layout's pixel size.
+  HFONT created = CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                              font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                              DEFAULT_PITCH | FF_DONTCARE, family.c_str());
+  m_fonts.emplace(key, created);
+  return created;
+}
+
+SkinHit SkinCanvas::HitTest(POINT point) const {
+  using Kind = SkinHit::Kind;
+  if (!Inside(layout::kBackground.area, point)) return {};
+  for (const layout::Button& button : layout::kButtons) {
+    const int index = IndexOf(button.button);
+    if (!Inside(button.buttonArea, point)) continue;
+    return {m_skin.buttonEnabled[static_cast<size_t>(index)] ? Kind::kButton : Kind::kInert,
+            index};
+  }
+  for (size_t line = 0; line < m_skin.forgot.size(); ++line) {
+    if (m_skin.forgot[line].Contains(point)) return {Kind::kForgot, static_cast<int>(line)};
+  }
+  if (m_skin.status.Contains(point) || m_skin.barBackground.Contains(point) ||
+      m_skin.bar.Contains(point)) {
+    return {Kind::kInert, 0};
+  }
+  for (int index = kButtonCount - 1; index >= 0; --index) {
+    if (m_skin.highlights[static_cast<size_t>(index)].Contains(point)) {
+      return {Kind::kHighlight, index};
+    }
+  }
+  return {Kind::kBackground, 0};
+}
+
+}  // namespace vrh::win32ui
