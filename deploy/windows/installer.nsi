@@ -6,7 +6,6 @@
 ;   OWN_FILES an include file whose macro RemoveOwnFiles removes every file and folder of STAGE
 ;   ICON      the installer's and the uninstaller's icon
 ;   SIZE_KIB  the size of STAGE in KiB
-;   LAUNCHER  defined when STAGE holds vrh.exe
 ;   SIGN      a command signing the file named by its last argument in place (optional)
 ;
 ; The program directory must stay writable by the player: the launcher replaces itself there and
@@ -53,10 +52,8 @@ ShowUninstDetails hide
 !define MUI_ABORTWARNING
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
-!ifdef LAUNCHER
-  !define MUI_FINISHPAGE_RUN "$INSTDIR\vrh.exe"
-  !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
-!endif
+!define MUI_FINISHPAGE_RUN "$INSTDIR\vrh.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT}"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
@@ -108,12 +105,10 @@ Section "Install"
   File /r "${STAGE}/*"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
 
-!ifdef LAUNCHER
   ; The shortcuts start the launcher in its program directory.
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\vrh.exe"
   CreateShortcut "$DESKTOP\${PRODUCT}.lnk" "$INSTDIR\vrh.exe"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\vrh.exe"
-!endif
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
