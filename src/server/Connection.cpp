@@ -1,6 +1,7 @@
 #include "server/Connection.h"
 
 #include <sys/sendfile.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <asio/error.hpp>
 #include <asio/post.hpp>
@@ -8,9 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
+#include "core/Signature.h"
 #include "server/ProxyHeader.h"
 
 namespace vrh::server {
@@ -34,7 +37,11 @@ std::optional<Connection::OpenedFile> Connection::OpenForSending(
     const std::filesystem::path& path) {
   OpenedFile opened{OpenFile(path, "rb")};
   struct stat status {};
-  if (!opened.file || fstat(fileno(opened.file.get()), &status) != 0) return std::nullopt;
+  // Unbuffered: the file is sent by the kernel; only the key check reads it, and only its start.
+  if (!opened.file || std::setvbuf(opened.file.get(), nullptr, _IONBF, 0) != 0 ||
+      IsSecretKeyFile(opened.file.get()) || fstat(fileno(opened.file.get()), &status) != 0) {
+    return std::nullopt;
+  }
   opened.size = static_cast<uint64_t>(status.st_size);
   opened.modifiedNs = int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec;
   opened.count = opened.size;
@@ -160,6 +167,7 @@ void Connection::Answer(std::vector<uint8_t> head, std::string result) {
   }
   m_head = std::move(head);
   m_result = std::move(result);
+  if (m_file && SendHeadAtOnce()) return SendFileBytes();
   ArmDeadline(std::chrono::steady_clock::now() + m_limits.timeout);
   asio::async_write(m_socket, asio::buffer(m_head),
                     [this, self = shared_from_this()](const std::error_code& error, size_t) {
@@ -174,12 +182,26 @@ void Connection::Answer(std::vector<uint8_t> head, std::string result) {
 
 void Connection::AnswerWithFile(std::vector<uint8_t> head, OpenedFile file, std::string result) {
   // sendfile must return rather than block when the socket is full.
-  std::error_code error;
-  m_socket.native_non_blocking(true, error);
-  if (error) return Fail(error);
+  if (!m_socket.native_non_blocking()) {
+    std::error_code error;
+    m_socket.native_non_blocking(true, error);
+    if (error) return Fail(error);
+  }
   m_file = std::move(file);
   m_fileSent = 0;
   Answer(std::move(head), std::move(result));
+}
+
+// The head of a file's answer goes out at once when the socket takes all of it, marked as
+// followed by more so that it shares its packet with the file's first bytes. What the socket
+// did not take is left in m_head.
+bool Connection::SendHeadAtOnce() {
+  const ssize_t sent =
+      ::send(m_socket.native_handle(), m_head.data(), m_head.size(), MSG_MORE | MSG_NOSIGNAL);
+  if (sent <= 0) return false;
+  m_sent += static_cast<uint64_t>(sent);
+  m_head.erase(m_head.begin(), m_head.begin() + sent);
+  return m_head.empty();
 }
 
 // The kernel copies the file to the socket (sendfile) while the socket takes bytes; when it
@@ -257,7 +279,10 @@ void Connection::Complete() {
   m_sent = 0;
   m_fileSent = 0;
   m_requestDeadline = std::chrono::steady_clock::now() + m_limits.timeout;
-  OnStart();
+  // A request that came with this one waits for the next turn of the event loop, so that a
+  // client sending many at once is answered one turn at a time, not in ever deeper calls.
+  if (m_betweenRequests) return OnStart();
+  asio::post(m_socket.get_executor(), [this, self = shared_from_this()] { Run([&] { OnStart(); }); });
 }
 
 void Connection::Record(std::string_view result) {

@@ -66,6 +66,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
     uint64_t first = 0;
     uint64_t count = 0;
   };
+  // The file at path, opened to send; none when it cannot be read or is a secret key.
   static std::optional<OpenedFile> OpenForSending(const std::filesystem::path& path);
 
   // socket must run on a strand of its own.
@@ -124,6 +125,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void ReadRest(size_t n, Next next);
   // Reads what arrives next, up to a total of `total` bytes received.
   void ReadInto(size_t total, Next next);
+  bool SendHeadAtOnce();
   void SendFileBytes();
   void WaitUntilWritable();
   void Complete();

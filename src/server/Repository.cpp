@@ -54,23 +54,33 @@ void ForEachFile(const fs::path& dir, Visit visit) {
   }
 }
 
-// A file of the folder is served unless it is a secret key or a link that leads out of the
-// folder, to a hidden file in it, or nowhere.
+// A name that can only be one entry directly in the folder, and no hidden one: the only names
+// FindFile turns into a path.
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && !name.starts_with('.') &&
+         name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+}
+
+// False for a link that leads out of the folder, to a hidden file in it, or nowhere; own is the
+// file's status as a link (symlink_status).
+bool StaysInFolder(const fs::path& dir, const fs::path& file, fs::file_status own) {
+  if (!fs::is_symlink(own)) return true;
+  std::error_code error;
+  const fs::path target = fs::canonical(file, error);
+  if (error) return false;
+  const fs::path folder = fs::canonical(dir, error);
+  if (error) return false;
+  const auto [folderEnd, below] = std::ranges::mismatch(folder, target);
+  return folderEnd == folder.end() && std::none_of(below, target.end(), [](const fs::path& part) {
+           return part.string().starts_with('.');
+         });
+}
+
+// A file the folder lists is announced and served unless it is a secret key or a link that
+// does not stay in the folder.
 bool IsServable(const fs::path& dir, const fs::path& file) {
   std::error_code error;
-  if (fs::is_symlink(fs::symlink_status(file, error))) {
-    const fs::path target = fs::canonical(file, error);
-    if (error) return false;
-    const fs::path folder = fs::canonical(dir, error);
-    if (error) return false;
-    const auto [folderEnd, below] = std::ranges::mismatch(folder, target);
-    if (folderEnd != folder.end() || std::any_of(below, target.end(), [](const fs::path& part) {
-          return part.string().starts_with('.');
-        })) {
-      return false;
-    }
-  }
-  return !IsSecretKeyFile(file);
+  return StaysInFolder(dir, file, fs::symlink_status(file, error)) && !IsSecretKeyFile(file);
 }
 
 }  // namespace
@@ -111,22 +121,19 @@ bool Repository::IsWithdrawn(std::string_view name, int32_t version) const {
 }
 
 std::optional<fs::path> Repository::FindPackage(std::string_view name, int32_t version) const {
-  std::optional<fs::path> found;
-  if (!IsPackageName(name)) return found;
-  ForEachFile(m_dir, [&](const fs::path& path, const std::string& fileName) {
-    if (PackageVersion(fileName, name) == version && IsServable(m_dir, path)) found = path;
-    return found.has_value();
-  });
-  return found;
+  if (!IsPackageName(name)) return std::nullopt;
+  return FindFile(std::string(name) + std::to_string(version) + std::string(kPackageExtension));
 }
 
 std::optional<fs::path> Repository::FindFile(std::string_view fileName) const {
-  std::optional<fs::path> found;
-  ForEachFile(m_dir, [&](const fs::path& path, const std::string& name) {
-    if (name == fileName && IsServable(m_dir, path)) found = path;
-    return found.has_value();
-  });
-  return found;
+  if (!IsPlainFileName(fileName)) return std::nullopt;
+  const fs::path path = m_dir / fileName;
+  std::error_code error;
+  const fs::file_status own = fs::symlink_status(path, error);
+  const bool regular =
+      fs::is_symlink(own) ? fs::is_regular_file(path, error) : fs::is_regular_file(own);
+  if (!regular || !StaysInFolder(m_dir, path, own)) return std::nullopt;
+  return path;
 }
 
 std::optional<fs::path> Repository::FindSignature(std::string_view fileName) const {

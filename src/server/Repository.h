@@ -11,10 +11,14 @@ namespace vrh::server {
 // The folder the reference server publishes. Packages are files named after the package and
 // the version in decimal, "vrh12.ecd" or "vrhc3.ecd"; the launcher is "VRH.exe".
 //
-// Names from clients never become paths: every look-up lists the folder and compares names,
-// so only regular files directly inside it are ever found. Hidden files (".name", such as the
-// temporary files of `vrhtool publish`), secret key files (core/Signature.h) and links that
-// lead out of the folder are never found, announced or served. Package names are lower-case
+// A name from a client becomes a path only when it is one plain file name (no separator, no
+// NUL, not hidden), so only regular files directly inside the folder are ever found; the
+// listings (the newest version, signatures by any letter case) list the folder and compare
+// names. Hidden files (".name", such as the temporary files of `vrhtool publish`) and links that
+// lead out of the folder are never found, announced or served. Secret key files
+// (core/Signature.h) are never announced, and never served: the server checks the very file it
+// opened to send (Connection::OpenForSending), which also catches one put in place after the
+// look-up. Package names are lower-case
 // letters; versions are written without leading zeros ("vrh012.ecd" is no package), the only
 // spelling the web folder's address of a package can have.
 class Repository {

@@ -98,6 +98,14 @@ struct LogLines {
   }
 };
 
+size_t CountOf(std::string_view text, std::string_view part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 // A repository whose files exercise the naming rules: only "vrh1", "vrh12" and "vrhc3" are
 // packages; the rest look alike but are not.
 class ReferenceServerTest : public ::testing::Test {
@@ -489,6 +497,17 @@ TEST_F(ReferenceServerTest, WebFolderKeepsAConnectionOpenForTheNextRequest) {
   EXPECT_EQ(m_log.count("HEAD '/updates/vrhc3.ecd' -> 200 (5000 bytes)"), 1u);
   EXPECT_EQ(m_log.count("GET '/updates/vrh12.ecd' -> 200 (204800 bytes)"), 1u);
 
+  // Many requests sent at once are all answered, in order, one after the other.
+  TestClient eager(port);
+  std::string many;
+  for (int i = 0; i < 300; ++i) many += "GET /updates/vrh1.ecd HTTP/1.1\r\n\r\n";
+  eager.send(many + "GET /updates/vrhc3.ecd HTTP/1.1\r\nConnection: close\r\n\r\n");
+  const auto answers = eager.readToEnd();
+  const std::string all(answers.bytes.begin(), answers.bytes.end());
+  EXPECT_EQ(CountOf(all, "HTTP/1.1 200 OK\r\n"), 301u);
+  EXPECT_EQ(all.size() - all.rfind("\r\n\r\n") - 4, 5000u);
+  EXPECT_EQ(m_log.count("GET '/updates/vrh1.ecd' -> 200 (100 bytes)"), 301u);
+
   TestClient old(port);
   old.send("GET /updates/vrh1.ecd HTTP/1.0\r\n\r\n");
   const auto closed = old.readToEnd();
@@ -502,7 +521,7 @@ TEST_F(ReferenceServerTest, WebFolderKeepsAConnectionOpenForTheNextRequest) {
   server.StopAccepting();
   EXPECT_TRUE(waiting.readToEnd().closed);
   EXPECT_EQ(server.OpenConnections(), 0);
-  EXPECT_EQ(m_log.count("http 127.0.0.1:"), 5u);
+  EXPECT_EQ(m_log.count("http 127.0.0.1:"), 306u);
 }
 
 // A download cut off goes on from where it stopped: one range of a file's bytes, answered only
