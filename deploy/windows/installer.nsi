@@ -98,7 +98,26 @@ Function DecideOwnership
   StrCpy $OwnsFolder 1
 FunctionEnd
 
+; A running launcher cannot be replaced: the player closes it first. A silent install ends with
+; exit status 2 instead.
+!macro RefuseWhileRunning
+  ${If} ${FileExists} "$INSTDIR\vrh.exe"
+    ${Do}
+      ClearErrors
+      FileOpen $0 "$INSTDIR\vrh.exe" a
+      ${IfNot} ${Errors}
+        FileClose $0
+        ${Break}
+      ${EndIf}
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+        "${PRODUCT} is running from $INSTDIR. Close it, then press Retry." /SD IDCANCEL IDRETRY +2
+      Abort
+    ${Loop}
+  ${EndIf}
+!macroend
+
 Section "Install"
+  !insertmacro RefuseWhileRunning
   Call DecideOwnership
   SetShellVarContext current
   SetOutPath "$INSTDIR"
@@ -153,6 +172,7 @@ Function un.RemoveByName
 FunctionEnd
 
 Section "Uninstall"
+  !insertmacro RefuseWhileRunning
   SetShellVarContext current
   ; The uninstaller runs from a copy in TEMP; leave the folder so that it can go.
   SetOutPath "$TEMP"
