@@ -121,16 +121,21 @@ int RunAnsweringTheBox(const std::wstring& line, const std::filesystem::path& di
                        const std::wstring& text) {
   Child patch(line, dir);
   EXPECT_TRUE(patch.started());
+  // The box's window exists a moment before its text does.
   HWND box = nullptr;
+  std::wstring shown;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::kGuardMs);
-  while (!(box = FindWindowW(L"#32770", L"UpdateVrhPatch"))) {
+  while (!(box = FindWindowW(L"#32770", L"UpdateVrhPatch")) || (shown = DialogText(box)) != text) {
     if (std::chrono::steady_clock::now() >= deadline) {
-      ADD_FAILURE() << "no message box";
-      return -1;
+      if (!box) {
+        ADD_FAILURE() << "no message box";
+        return -1;
+      }
+      EXPECT_EQ(shown, text);
+      break;
     }
     std::this_thread::yield();
   }
-  EXPECT_EQ(DialogText(box), text);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   return patch.Wait();
 }
