@@ -138,12 +138,14 @@ void SkinCanvas::Draw(HDC target, SkinText& text) {
   const HGDIOBJ previous = SelectObject(target, FontOf(label.font));
   SetTextColor(target, Rgb(text.colour));
   const layout::Rect& area = label.area;
-  UINT format = DT_SINGLELINE | DT_NOPREFIX;
+  // A text wider than its area spills over both sides evenly rather than losing its ends: GDI
+  // rounds each character's advance to whole pixels, so a line may come out a little wider
+  // than the layout's fonts measure it.
+  UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP;
   if (area.SizedByText()) {
     SIZE size{};
     GetTextExtentPoint32W(target, text.text.c_str(), static_cast<int>(text.text.size()), &size);
     text.drawn = {area.left, area.top, area.left + size.cx, area.top + size.cy};
-    format |= DT_NOCLIP;
   } else {
     text.drawn = {area.left, area.top, area.left + area.width, area.top + area.height};
     format |= DT_CENTER | DT_VCENTER;

@@ -6,6 +6,8 @@
 //   window TITLE CLASS EVENT
 //                          shows a top-level window of that title and class, sets "EVENT-ready"
 //                          and ends once EVENT is set
+//   shown TITLE CLASS      shows a top-level window of that title and class until it is ended,
+//                          as the game client's window is while the game runs
 //   -version               never answers, as a hung Java runtime: starts "wait" on the event
 //                          vrh-test-never-answers as a program of its own, writes that
 //                          program's process id to standard output and waits for the event too
@@ -53,14 +55,18 @@ int Report(const wchar_t* pipe) {
   return 0;
 }
 
-int Window(const wchar_t* title, const wchar_t* className, const wchar_t* event) {
+HWND MakeWindow(const wchar_t* title, const wchar_t* className, DWORD style) {
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = DefWindowProcW;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   windowClass.lpszClassName = className;
-  if (!RegisterClassW(&windowClass)) return 2;
-  const HWND window = CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
-                                      nullptr, nullptr, windowClass.hInstance, nullptr);
+  if (!RegisterClassW(&windowClass)) return nullptr;
+  return CreateWindowExW(0, className, title, style, 0, 0, 100, 100, nullptr, nullptr,
+                         windowClass.hInstance, nullptr);
+}
+
+int Window(const wchar_t* title, const wchar_t* className, const wchar_t* event) {
+  const HWND window = MakeWindow(title, className, WS_OVERLAPPEDWINDOW);
   if (!window) return 3;
   const HANDLE done = OpenEvent(event);
   const HANDLE ready = OpenEvent((std::wstring(event) + L"-ready").c_str());
@@ -71,6 +77,13 @@ int Window(const wchar_t* title, const wchar_t* className, const wchar_t* event)
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
   }
   DestroyWindow(window);
+  return 0;
+}
+
+int Shown(const wchar_t* title, const wchar_t* className) {
+  if (!MakeWindow(title, className, WS_OVERLAPPEDWINDOW | WS_VISIBLE)) return 3;
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   return 0;
 }
 
@@ -107,5 +120,6 @@ int wmain(int argc, wchar_t** argv) {
   if (mode == L"wait" && argc == 3) return Wait(argv[2]);
   if (mode == L"report" && argc == 3) return Report(argv[2]);
   if (mode == L"window" && argc == 5) return Window(argv[2], argv[3], argv[4]);
+  if (mode == L"shown" && argc == 4) return Shown(argv[2], argv[3]);
   return 1;
 }
