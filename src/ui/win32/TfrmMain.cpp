@@ -60,6 +60,17 @@ void EndOpenBoxes() {
       0);
 }
 
+// Escape in a box that has no Cancel button answers No, as it does in the Qt window's boxes;
+// Windows' own Yes/No box ignores it.
+LRESULT CALLBACK EscapeAnswersNo(int code, WPARAM wParam, LPARAM lParam) {
+  const MSG* message = reinterpret_cast<const MSG*>(lParam);
+  if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN && message->wParam == VK_ESCAPE) {
+    EndDialog(GetAncestor(message->hwnd, GA_ROOT), IDNO);
+    return TRUE;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(const std::filesystem::path& programDir, Seams seams,
@@ -304,8 +315,11 @@ void TfrmMain::ShowMessage(const std::string& text) {
 }
 
 bool TfrmMain::AskYesNo(const std::string& question) {
-  return MessageBoxW(m_window, Widen(question).c_str(), kBoxTitle, MB_YESNO | MB_ICONQUESTION) ==
-         IDYES;
+  HHOOK escape = SetWindowsHookExW(WH_MSGFILTER, EscapeAnswersNo, nullptr, GetCurrentThreadId());
+  const int answer =
+      MessageBoxW(m_window, Widen(question).c_str(), kBoxTitle, MB_YESNO | MB_ICONQUESTION);
+  if (escape != nullptr) UnhookWindowsHookEx(escape);
+  return answer == IDYES;
 }
 
 // A disabled button gets no pointer moves, so what it showed is taken away with it.
