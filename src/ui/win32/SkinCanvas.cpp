@@ -180,8 +180,17 @@ SkinHit SkinCanvas::HitTest(POINT point) const {
   for (size_t line = 0; line < m_skin.forgot.size(); ++line) {
     if (m_skin.forgot[line].Contains(point)) return {Kind::kForgot, static_cast<int>(line)};
   }
-  if (m_skin.status.Contains(point) || m_skin.barBackground.Contains(point) ||
-      m_skin.bar.Contains(point)) {
+  // The other labels and the panel's pictures take no moves: the pointer over them changes
+  // nothing, as over the Qt window's plain labels.
+  const MainSkin& skin = m_skin;
+  for (const SkinText* text :
+       {&skin.help[0], &skin.help[1], &skin.help[2], &skin.help[3], &skin.downloadingUpdate,
+        &skin.currentUpdate, &skin.of, &skin.numUpdates, &skin.percentFinished,
+        &skin.gameServerOffline, &skin.peopleOnline, &skin.peopleOnlineDisp}) {
+    if (text->Contains(point)) return {Kind::kInert, 0};
+  }
+  if (skin.status.Contains(point) || skin.barBackground.Contains(point) ||
+      skin.bar.Contains(point)) {
     return {Kind::kInert, 0};
   }
   for (int index = kButtonCount - 1; index >= 0; --index) {

@@ -74,7 +74,8 @@ struct SkinHit {
     kForgot,      // an account-help label
     kHighlight,   // a highlight picture
     kBackground,  // the background
-    kInert,       // a control that takes no moves or clicks (the status panel, a disabled button)
+    kInert,       // a control that takes no moves or clicks: a plain label, the status panel,
+                  // the bar, a disabled button
   };
   Kind kind = Kind::kNone;
   int index = 0;  // the button's IndexOf, or the label's place
