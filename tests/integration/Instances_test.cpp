@@ -27,9 +27,10 @@ class InstancesTest : public testing::Test {
     fs::copy_file(VRHTOOL_EXE, m_vrhtool);
   }
 
+  // Bounded, so that a script waiting for ever fails the test (status 124) instead of hanging.
   test::ProcessResult Instances(const std::string& arguments) const {
     return test::RunShell(
-        "VRHTOOL=" + ShellQuote(m_vrhtool.string()) + " " +
+        "VRHTOOL=" + ShellQuote(m_vrhtool.string()) + " timeout 60 " +
         ShellQuote(std::string(VRH_DEPLOY_DIR) + "/debian/instances") + " " + arguments);
   }
 
@@ -81,6 +82,24 @@ TEST_F(InstancesTest, RestartsEachRunningInstanceInTurnThenStopsThem) {
   EXPECT_EQ(supervisor.wait(), 0);
   EXPECT_NE(test::RunShell(answering + std::to_string(first) + " --timeout-ms 2000").status, 0);
   EXPECT_NE(test::RunShell(answering + std::to_string(second) + " --timeout-ms 2000").status, 0);
+}
+
+// In a container whose first process is not an init, an instance whose supervisor was stopped
+// first is left to a parent that never collects its status: once it has drained and ended, it
+// counts as gone, and the removal goes on to the next instead of waiting for ever.
+TEST_F(InstancesTest, AnEndedInstanceItsParentDoesNotCollectCountsAsStopped) {
+  const uint16_t port = test::FreePort();
+  // This test is the parent, and collects the status only after the script has returned.
+  test::ChildProcess instance({m_vrhtool.string(), "serve", (m_dir / "updates").string(),
+                               "--update-port", std::to_string(port), "--game-port", "off",
+                               "--http-port", "0"});
+  std::string line;
+  ASSERT_TRUE(instance.readLine(line));
+  ASSERT_TRUE(line.starts_with("update server on")) << line;
+
+  const auto stop = Instances("stop");
+  EXPECT_EQ(stop.status, 0) << stop.output;
+  EXPECT_EQ(instance.wait(), 0);
 }
 
 }  // namespace
