@@ -29,6 +29,16 @@ std::string DocumentText(std::string_view text);
 // window its caption, so both read alike.
 std::string DocumentCharset(std::string_view html);
 
+// A news text as plain text, for a window that shows no HTML: the tags are removed (with the
+// contents of script, style and head elements and of comments), a line break (<br>) and the edge
+// of a block (a paragraph, heading, list item, table row, division) start a new line, runs of
+// white space in the source read as one blank as a browser shows them, and character references
+// are decoded (the named ones of plain text, decimal and hexadecimal numbers; a number that
+// names no character gives U+FFFD; an unknown name stays as written). html is UTF-8 and so is
+// the answer, whose lines carry no leading or trailing blanks and which has no empty first or
+// last line and never two empty lines in a row.
+std::string NewsPlainText(std::string_view html);
+
 // How long the banner stays before it is reloaded, from a pseudo-random number in 0 to
 // kBannerRandomMax: 25000 ms plus the number modulo 20000, so 25000 to 44999 ms.
 std::chrono::milliseconds BannerInterval(int random);

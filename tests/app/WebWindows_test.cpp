@@ -85,5 +85,25 @@ TEST(WebWindowsTest, OnlyWebPagesAndMailsWithAddressSubjectAndBodyLeaveThePage) 
   for (const auto& [url, outside] : cases) EXPECT_EQ(OutsideAddress(url), outside) << url;
 }
 
+TEST(WebWindowsTest, ANewsTextShowsAsPlainTextWithoutTagsAndWithItsCharactersDecoded) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"<html><body><b>Grand</b> opening</body></html>", "Grand opening"},
+      {"  two\r\n  lines   in  the\tsource  ", "two lines in the source"},
+      {"first<br>second<BR/>third", "first\nsecond\nthird"},
+      {"<h1>News</h1><p>One.</p><p>Two.</p>", "News\nOne.\nTwo."},
+      {"<p>a</p><br><br><br><p>b</p>", "a\n\nb"},
+      {"<head><title>T</title><style>p{}</style></head><script>x<1</script>shown",
+       "shown"},
+      {"before<!-- <b>hidden</b> -->after", "beforeafter"},
+      {"Fish &amp; Chips &lt;3 &quot;ok&quot; &#39;q&#39;", "Fish & Chips <3 \"ok\" 'q'"},
+      {"&#233;t&#xE9; &euro;5 caf&eacute;", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC" "5 caf&eacute;"},
+      {"&#0; &#xD800; &#x110000;", "\xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBD"},
+      {"a & b &#x; &#12a; & ;", "a & b &#x; &#12a; & ;"},
+      {"unclosed <b", "unclosed"},
+      {"", ""},
+  };
+  for (const auto& [html, text] : cases) EXPECT_EQ(NewsPlainText(html), text) << html;
+}
+
 }  // namespace
 }  // namespace vrh

@@ -1,8 +1,9 @@
 // window_picture: the Windows launcher's window as the player sees it, read back from the X
 // display Wine draws on (scripts/test-windows).
 //
-//   window_picture grab OUT.png LEFT TOP
-//       writes the 600 x 450 client area whose top left corner is at LEFT, TOP on the screen
+//   window_picture grab OUT.png LEFT TOP [WIDTH HEIGHT]
+//       writes the 600 x 450 client area (or WIDTH x HEIGHT) whose top left corner is at LEFT,
+//       TOP on the screen
 //   window_picture check STATE PICTURE.png SKIN_DIR
 //       exits 0 when the picture shows STATE, else prints what differs and exits 1:
 //       rest        the game server found online, the pointer over the background: every
@@ -160,11 +161,10 @@ void CheckDownload(Probe& probe) {
   probe.HasText("the percentage", Area(layout::kPercentFinished.area), layout::kWhite, true);
 }
 
-int Grab(const char* out, int left, int top) {
+int Grab(const char* out, int left, int top, int width, int height) {
   QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return EXIT_FAILURE;
-  const QPixmap picture =
-      screen->grabWindow(0, left, top, layout::kClientWidth, layout::kClientHeight);
+  const QPixmap picture = screen->grabWindow(0, left, top, width, height);
   return picture.save(out, "PNG") ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
@@ -192,9 +192,11 @@ int CheckState(const std::string& state, const char* file, const char* skinDir) 
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
-  if (command == "grab" && argc == 5) {
+  if (command == "grab" && (argc == 5 || argc == 7)) {
     QGuiApplication application(argc, argv);
-    return Grab(argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
+    return Grab(argv[2], std::atoi(argv[3]), std::atoi(argv[4]),
+                argc == 7 ? std::atoi(argv[5]) : layout::kClientWidth,
+                argc == 7 ? std::atoi(argv[6]) : layout::kClientHeight);
   }
   if (command == "check" && argc == 5) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -202,7 +204,7 @@ int main(int argc, char** argv) {
     return CheckState(argv[2], argv[3], argv[4]);
   }
   std::fprintf(stderr,
-               "usage: window_picture grab OUT.png LEFT TOP\n"
+               "usage: window_picture grab OUT.png LEFT TOP [WIDTH HEIGHT]\n"
                "       window_picture check rest|hover-play|download PICTURE.png SKIN_DIR\n");
   return 2;
 }

@@ -3,61 +3,58 @@
 #include <optional>
 
 #include "app/ErrorReport.h"
-#include "app/NetworkNotice.h"
 #include "app/SkinHover.h"
 #include "app/WebWindows.h"
-#include "files/win32/WideText.h"
-#include "platform/Process.h"
 
 namespace vrh::win32ui {
-namespace {
-
-constexpr const char* kTitle = "Varnholt";
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-}  // namespace
 
 LauncherWindows::LauncherWindows(const std::filesystem::path& programDir,
                                  const Deployment& deployment)
     : m_paths(programDir), m_deployment(deployment) {}
 
-int LauncherWindows::Box(const std::string& text, const std::string& title, UINT buttons) const {
-  return MessageBoxW(m_owner, Widen(text).c_str(), Widen(title).c_str(), buttons);
-}
+LauncherWindows::~LauncherWindows() = default;
 
 // Only what a link may open on the launcher's pages leaves for the browser.
 void LauncherWindows::OpenPage(const std::string& address) {
-  if (const std::optional<std::string> outside = OutsideAddress(address)) OpenDocument(*outside);
+  if (const std::optional<std::string> outside = OutsideAddress(address)) {
+    m_view->OpenDocument(*outside);
+  }
 }
 
-UpdaterErrorResult LauncherWindows::ShowUpdaterError(const std::vector<std::string>& lines,
-                                                     const std::function<void(bool)>&) {
-  return Box(Lines(lines), kTitle, MB_OKCANCEL | MB_ICONWARNING) == IDOK
-             ? UpdaterErrorResult::kOk
-             : UpdaterErrorResult::kCancel;
+TfrmSendErrorReport& LauncherWindows::SendErrorReport() {
+  if (!m_sendErrorReport) {
+    m_sendErrorReport.emplace(m_owner, m_fonts, m_paths, m_deployment.reportMailbox, *m_view);
+  }
+  return *m_sendErrorReport;
+}
+
+UpdaterErrorResult LauncherWindows::ShowUpdaterError(
+    const std::vector<std::string>& lines, const std::function<void(bool)>& onDisableClick) {
+  if (!m_problemsWithUpdater) {
+    m_problemsWithUpdater.emplace(m_owner, m_fonts, m_paths, SendErrorReport());
+  }
+  return m_problemsWithUpdater->ShowError(lines, onDisableClick);
 }
 
 bool LauncherWindows::ShowNetworkNotice(NoticeForm form) {
-  Box(Lines(NetworkNoticeLines(form, PageAddress(m_deployment, SkinPage::kTroubleshooting))),
-      kTitle, MB_OK | MB_ICONINFORMATION);
-  return false;
+  if (!m_tcpUdpInformation) {
+    m_tcpUdpInformation.emplace(m_owner, m_fonts,
+                                PageAddress(m_deployment, SkinPage::kTroubleshooting));
+  }
+  return m_tcpUdpInformation->ShowForm(form);
 }
 
 void LauncherWindows::ShowUpdateNewsPage(const std::string& address) {
   OpenPage(address);
 }
 
+// A fresh window every time, gone when it closes.
 void LauncherWindows::ShowNewsText(const std::string& caption, const std::string& html) {
-  Box(html, caption, MB_OK);
+  TfrmUpdateNews(m_owner, m_fonts).ShowNews(caption, html);
 }
 
 void LauncherWindows::ShowErrorReport(const OfferedReport& report) {
-  Box(report.copyLine, kTitle, MB_OK | MB_ICONINFORMATION);
+  SendErrorReport().Offer(report);
 }
 
 void LauncherWindows::ShowLiveChat(const std::string& address, const std::string&) {
@@ -65,8 +62,11 @@ void LauncherWindows::ShowLiveChat(const std::string& address, const std::string
 }
 
 StepEnd LauncherWindows::ShowProblems() {
-  OpenPage(PageAddress(m_deployment, SkinPage::kTroubleshooting));
-  return StepEnd::kCancel;
+  if (!m_problems) {
+    m_problems.emplace(m_owner, m_fonts, TroubleshootingContext{m_paths, m_deployment, *m_view},
+                       *m_view);
+  }
+  return m_problems->ShowModal();
 }
 
 }  // namespace vrh::win32ui

@@ -34,23 +34,6 @@ COLORREF Rgb(const layout::Colour& colour) {
   return RGB(colour.red, colour.green, colour.blue);
 }
 
-bool FamilyInstalled(const wchar_t* family) {
-  LOGFONTW wanted{};
-  wanted.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(wanted.lfFaceName, family, LF_FACESIZE);
-  bool found = false;
-  HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExW(
-      screen, &wanted,
-      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) -> int {
-        *reinterpret_cast<bool*>(found) = true;
-        return 0;
-      },
-      reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
-  return found;
-}
-
 }  // namespace
 
 bool SkinImage::Contains(POINT point) const {
@@ -87,14 +70,7 @@ MainSkin::MainSkin(const std::filesystem::path& skinDir)
 }
 
 SkinCanvas::SkinCanvas(const std::filesystem::path& skinDir)
-    : m_skin(skinDir),
-      m_serif(FamilyInstalled(L"Times New Roman") ? L"Times New Roman" : L"Liberation Serif"),
-      m_sans(FamilyInstalled(L"Microsoft Sans Serif") ? L"Microsoft Sans Serif"
-                                                      : L"Liberation Sans") {}
-
-SkinCanvas::~SkinCanvas() {
-  for (const auto& [key, font] : m_fonts) DeleteObject(font);
-}
+    : m_skin(skinDir) {}
 
 void SkinCanvas::Paint(HDC target) {
   SetBkMode(target, TRANSPARENT);
@@ -135,7 +111,7 @@ void SkinCanvas::Draw(HDC target, SkinImage& image) {
 void SkinCanvas::Draw(HDC target, SkinText& text) {
   if (!text.visible) return;
   const layout::Label& label = *text.layout;
-  const HGDIOBJ previous = SelectObject(target, FontOf(label.font));
+  const HGDIOBJ previous = SelectObject(target, m_fonts.Get(label.font));
   SetTextColor(target, Rgb(text.colour));
   const layout::Rect& area = label.area;
   // A text wider than its area spills over both sides evenly rather than losing its ends: GDI
@@ -153,19 +129,6 @@ void SkinCanvas::Draw(HDC target, SkinText& text) {
   RECT rect = text.drawn;
   DrawTextW(target, text.text.c_str(), static_cast<int>(text.text.size()), &rect, format);
   SelectObject(target, previous);
-}
-
-HFONT SkinCanvas::FontOf(const layout::Font& font) {
-  const auto key = std::make_tuple(font.face, font.pixels, font.bold, font.italic);
-  if (const auto found = m_fonts.find(key); found != m_fonts.end()) return found->second;
-  const std::wstring& family = font.face == layout::Face::kSans ? m_sans : m_serif;
-  // A negative height asks for the character's height in pixels: the layout's pixel size.
-  HFONT created = CreateFontW(-font.pixels, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
-                              font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                              OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                              DEFAULT_PITCH | FF_DONTCARE, family.c_str());
-  m_fonts.emplace(key, created);
-  return created;
 }
 
 SkinHit SkinCanvas::HitTest(POINT point) const {

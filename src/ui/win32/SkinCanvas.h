@@ -4,13 +4,12 @@
 
 #include <array>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "app/LauncherButton.h"
 #include "app/SkinLayout.h"
+#include "ui/win32/LayoutFonts.h"
 #include "ui/win32/SkinPicture.h"
 
 namespace vrh::win32ui {
@@ -83,13 +82,10 @@ struct SkinHit {
   bool operator==(const SkinHit&) const = default;
 };
 
-// Draws the skin and says what lies under the pointer. The fonts are the layout's faces:
-// Times New Roman and Microsoft Sans Serif where Windows has them, else (under Wine) their
-// metric-compatible stand-ins Liberation Serif and Liberation Sans.
+// Draws the skin and says what lies under the pointer, in the layout's fonts.
 class SkinCanvas {
  public:
   explicit SkinCanvas(const std::filesystem::path& skinDir);
-  ~SkinCanvas();
   SkinCanvas(const SkinCanvas&) = delete;
   SkinCanvas& operator=(const SkinCanvas&) = delete;
 
@@ -103,12 +99,9 @@ class SkinCanvas {
  private:
   void Draw(HDC target, SkinImage& image);
   void Draw(HDC target, SkinText& text);
-  HFONT FontOf(const layout::Font& font);
 
   MainSkin m_skin;
-  std::wstring m_serif;
-  std::wstring m_sans;
-  std::map<std::tuple<layout::Face, int, bool, bool>, HFONT> m_fonts;
+  LayoutFonts m_fonts;
 };
 
 }  // namespace vrh::win32ui

@@ -98,7 +98,7 @@ TfrmMain::TfrmMain(const std::filesystem::path& programDir, Seams seams,
     SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
     SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
   }
-  m_windows.SetOwner(m_window);
+  m_windows.Attach(m_window, *this);
 }
 
 TfrmMain::~TfrmMain() {
