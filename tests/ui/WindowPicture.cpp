@@ -10,6 +10,9 @@
 //                   highlight and the status panel hidden, "People Online " shown
 //       hover-play  the pointer over Play Game: its highlight and the status panel with help
 //       download    the download panel: the red heading, the bar partly filled, the percent
+//       troubleshooting-data
+//                   the 641 x 388 troubleshooting window on its data page: the page light,
+//                   the step's text in its memo and the captions of its two buttons
 //
 // The checks probe pixels inside the controls' rectangles of the layout table, against the
 // skin's own pictures, as the Qt window's tests read its widgets.
@@ -168,9 +171,24 @@ int Grab(const char* out, int left, int top, int width, int height) {
   return picture.save(out, "PNG") ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
+// The troubleshooting window's client area, as the Qt window has it.
+constexpr QSize kTroubleshootingSize(641, 388);
+constexpr layout::Colour kBlack{0, 0, 0};
+constexpr layout::Colour kLightFace{240, 240, 240};
+
+void CheckTroubleshootingData(Probe& probe) {
+  probe.HasText("the light page", {20, 160, 560, 150}, kLightFace, true);
+  probe.HasText("the step's text in its memo", {15, 60, 580, 100}, kBlack, true);
+  probe.HasText("the repair button's caption", {15, 352, 195, 22}, kBlack, true);
+  probe.HasText("the delete button's caption", {221, 352, 195, 22}, kBlack, true);
+}
+
 int CheckState(const std::string& state, const char* file, const char* skinDir) {
   const QImage picture = QImage(file).convertToFormat(QImage::Format_RGB32);
-  if (picture.width() != layout::kClientWidth || picture.height() != layout::kClientHeight) {
+  const QSize size = state == "troubleshooting-data"
+                         ? kTroubleshootingSize
+                         : QSize(layout::kClientWidth, layout::kClientHeight);
+  if (picture.size() != size) {
     std::printf("differs: %s is not a picture of the window\n", file);
     return EXIT_FAILURE;
   }
@@ -181,6 +199,8 @@ int CheckState(const std::string& state, const char* file, const char* skinDir) 
     CheckHoverPlay(probe);
   } else if (state == "download") {
     CheckDownload(probe);
+  } else if (state == "troubleshooting-data") {
+    CheckTroubleshootingData(probe);
   } else {
     std::fprintf(stderr, "window_picture: unknown state %s\n", state.c_str());
     return 2;
@@ -205,6 +225,7 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr,
                "usage: window_picture grab OUT.png LEFT TOP [WIDTH HEIGHT]\n"
-               "       window_picture check rest|hover-play|download PICTURE.png SKIN_DIR\n");
+               "       window_picture check rest|hover-play|download|troubleshooting-data PICTURE.png "
+               "SKIN_DIR\n");
   return 2;
 }
