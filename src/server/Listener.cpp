@@ -26,13 +26,14 @@ asio::ip::tcp::acceptor Bind(asio::io_context& io, const asio::ip::tcp::endpoint
 
 }  // namespace
 
-Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, Serve serve)
-    : m_io(io),
-      m_strand(asio::make_strand(io)),
+Listener::Listener(asio::io_context& io, const asio::ip::tcp::endpoint& endpoint, Serve serve,
+                   Place place)
+    : m_strand(asio::make_strand(io)),
       m_acceptor(Bind(io, endpoint)),
       m_port(m_acceptor.local_endpoint().port()),
       m_retry(m_strand),
-      m_serve(std::move(serve)) {
+      m_serve(std::move(serve)),
+      m_place(std::move(place)) {
   asio::post(m_strand, [this] { AcceptNext(); });
 }
 
@@ -49,7 +50,7 @@ void Listener::Close() {
 
 void Listener::AcceptNext() {
   if (!m_acceptor.is_open()) return;
-  m_acceptor.async_accept(asio::make_strand(m_io),
+  m_acceptor.async_accept(asio::make_strand(m_place()),
                           asio::bind_executor(m_strand, [this](const std::error_code& error,
                                                                asio::ip::tcp::socket socket) {
                             if (error == asio::error::operation_aborted) return;

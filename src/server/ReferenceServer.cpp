@@ -1,9 +1,11 @@
 #include "server/ReferenceServer.h"
 
+#include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/ip/address.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <set>
@@ -75,9 +77,11 @@ std::set<std::string> Balancers(const std::vector<std::string>& addresses) {
 
 }  // namespace
 
-// The Asio side: one io_context, its listeners and the threads that run it. Destroying it
-// stops the threads first, then the listeners, then the io_context with the connections its
-// pending operations still hold.
+// The Asio side: an event loop (io_context) for each thread, which runs its share of the
+// connections as nginx's workers do, without locking against the others; the listeners accept
+// in the first and hand connections to each loop in turn. Destroying it stops the threads
+// first, then the listeners, then the loops with the connections their pending operations
+// still hold.
 class ReferenceServer::Runtime {
  public:
   Runtime(const ServerOptions& options, const Repository& repository, RequestLog& log)
@@ -88,31 +92,35 @@ class ReferenceServer::Runtime {
         m_webLimiter(m_limits.maxConnections, m_limits.maxConnectionsPerAddress),
         m_log(log),
         m_balancers(Balancers(options.proxyProtocolFrom)),
-        m_update(m_io, Endpoint(options.bindAddress, options.updatePort),
+        m_loops(Loops(options.threads)),
+        m_update(*m_loops.front(), Endpoint(options.bindAddress, options.updatePort),
                  Sessions<UpdateSession>(repository, m_updateLimiter,
-                                         ServerMetrics::Service::kUpdate, m_balancers)) {
+                                         ServerMetrics::Service::kUpdate, m_balancers),
+                 NextLoop()) {
     if (options.gamePort) {
       m_game = std::make_unique<Listener>(
-          m_io, Endpoint(options.bindAddress, *options.gamePort),
-          Sessions<GameStatusSession>(options.game, m_gameLimiter, ServerMetrics::Service::kGame));
+          *m_loops.front(), Endpoint(options.bindAddress, *options.gamePort),
+          Sessions<GameStatusSession>(options.game, m_gameLimiter, ServerMetrics::Service::kGame),
+          NextLoop());
     }
     if (options.httpPort) {
       m_web = std::make_unique<Listener>(
-          m_io, Endpoint(options.bindAddress, *options.httpPort),
-          Sessions<WebSession>(repository, m_webLimiter, ServerMetrics::Service::kWeb));
+          *m_loops.front(), Endpoint(options.bindAddress, *options.httpPort),
+          Sessions<WebSession>(repository, m_webLimiter, ServerMetrics::Service::kWeb),
+          NextLoop());
     }
     if (options.metricsPort) {
       m_metricsListener = std::make_unique<Listener>(
-          m_io, Endpoint("127.0.0.1", *options.metricsPort),
-          Sessions<MetricsSession>(m_metricsText, m_metricsLimiter, std::nullopt));
+          *m_loops.front(), Endpoint("127.0.0.1", *options.metricsPort),
+          Sessions<MetricsSession>(m_metricsText, m_metricsLimiter, std::nullopt), NextLoop());
     }
-    for (int i = 0; i < std::max(1, options.threads); ++i) {
-      m_threads.emplace_back([this] { Run(); });
+    for (const auto& loop : m_loops) {
+      m_threads.emplace_back([this, &loop] { Run(*loop); });
     }
   }
 
   ~Runtime() {
-    m_io.stop();
+    for (const auto& loop : m_loops) loop->stop();
     for (std::thread& thread : m_threads) thread.join();
   }
 
@@ -152,13 +160,30 @@ class ReferenceServer::Runtime {
     return m_metrics.Text({m_updateLimiter.Count(), m_gameLimiter.Count(), m_webLimiter.Count()});
   }
 
-  // Runs the event loop until it stops; whatever escapes a handler is logged, and the loop
-  // goes on.
-  void Run() {
+  // One loop for each thread, each kept running while it has no connection.
+  using Loop = std::unique_ptr<asio::io_context>;
+  static std::vector<Loop> Loops(int threads) {
+    std::vector<Loop> loops;
+    for (int i = 0; i < std::max(1, threads); ++i) {
+      loops.push_back(std::make_unique<asio::io_context>(1));
+    }
+    return loops;
+  }
+
+  // The loops in turn.
+  Listener::Place NextLoop() {
+    return [this]() -> asio::io_context& {
+      return *m_loops[m_nextLoop.fetch_add(1, std::memory_order_relaxed) % m_loops.size()];
+    };
+  }
+
+  // Runs the loop until it stops; whatever escapes a handler is logged, and the loop goes on.
+  void Run(asio::io_context& loop) {
     BlockBrokenPipeSignal();
+    const auto keepRunning = asio::make_work_guard(loop);
     for (;;) {
       try {
-        m_io.run();
+        loop.run();
         return;
       } catch (const std::exception& error) {
         m_log.Write(std::string("server: ") + error.what());
@@ -175,7 +200,8 @@ class ReferenceServer::Runtime {
   const MetricsSession::Source m_metricsText = [this] { return MetricsText(); };
   RequestLog& m_log;
   const std::set<std::string> m_balancers;
-  asio::io_context m_io;
+  std::vector<Loop> m_loops;
+  std::atomic<size_t> m_nextLoop{0};
   Listener m_update;
   std::unique_ptr<Listener> m_game;
   std::unique_ptr<Listener> m_web;

@@ -17,9 +17,10 @@ namespace vrh::server {
 //   server.Start();
 //   connect to 127.0.0.1:server.UpdatePort() ...
 //
-// Every connection is served by one event loop run on a few threads; each waits at most the
-// time-out for a client, and each service's connections at once are capped in all and per
-// client address, idle ones making room for newcomers (ConnectionLimiter).
+// Every connection is served by one of a few event loops, each run by a thread of its own; each
+// connection waits at most the time-out for a client, and each service's connections at once
+// are capped in all and per client address, idle ones making room for newcomers
+// (ConnectionLimiter).
 // Stop() (also run by the destructor) closes every listener and connection; to stop without
 // cutting a transfer, StopAccepting() first and wait for OpenConnections() to reach 0.
 class ReferenceServer {

@@ -53,7 +53,7 @@ struct ServerOptions {
   // What the game-server status peer answers to every ping.
   GameStatus game;
   ServerLimits limits;
-  // Threads that run every connection.
+  // Threads, each running an event loop with its share of the connections.
   int threads = 2;
   // Null writes each line to stderr.
   LogSink log;

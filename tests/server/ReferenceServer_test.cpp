@@ -7,6 +7,7 @@
 #include <atomic>
 #include <bit>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <latch>
 #include <memory>
@@ -85,14 +86,30 @@ struct LogLines {
   std::mutex mutex;
   std::vector<std::string> lines;
 
+  std::condition_variable added;
+
   LogSink sink() {
     return [this](std::string_view line) {
       const std::lock_guard lock(mutex);
       lines.emplace_back(line);
+      added.notify_all();
     };
   }
   size_t count(std::string_view text) {
     const std::lock_guard lock(mutex);
+    return CountLocked(text);
+  }
+  // The count once it reaches wanted, or as it stands after a while: lines about other
+  // connections (one closed to make room) come from their own threads.
+  size_t countOnceAt(std::string_view text, size_t wanted) {
+    std::unique_lock lock(mutex);
+    added.wait_for(lock, std::chrono::seconds(20),
+                   [&] { return CountLocked(text) >= wanted; });
+    return CountLocked(text);
+  }
+
+ private:
+  size_t CountLocked(std::string_view text) const {
     return std::ranges::count_if(
         lines, [&](const std::string& line) { return line.find(text) != std::string::npos; });
   }
@@ -796,8 +813,9 @@ TEST_F(ReferenceServerTest, IdleConnectionsMakeRoomForAClientOfTheSameAddress) {
   EXPECT_FALSE(status.readToEnd().bytes.empty());
   // Each service made room on its own: the oldest idle connection of each, and of the web
   // folder the one more.
-  EXPECT_EQ(m_log.count("closed while idle: the cap of 256 connections per address was reached"),
-            4u);
+  EXPECT_EQ(
+      m_log.countOnceAt("closed while idle: the cap of 256 connections per address was reached", 4),
+      4u);
   EXPECT_TRUE(idle[0]->readToEnd().closed);
   EXPECT_TRUE(idle[3]->isQuiet());
 }
@@ -833,7 +851,8 @@ TEST_F(ReferenceServerTest, ANewcomerIsRefusedOnlyWhenEveryConnectionUnderTheCap
   held.push_back(std::make_unique<TestClient>(server.UpdatePort(), "127.0.0.3"));
   held.push_back(std::make_unique<TestClient>(server.UpdatePort(), "127.0.0.4"));
   EXPECT_TRUE(served("127.0.0.5"));
-  EXPECT_EQ(m_log.count("closed while idle: the cap of 5 connections in all was reached"), 1u);
+  EXPECT_EQ(m_log.countOnceAt("closed while idle: the cap of 5 connections in all was reached", 1),
+            1u);
   EXPECT_TRUE(held[3]->readToEnd().closed);
   EXPECT_TRUE(held[4]->isQuiet());
 
