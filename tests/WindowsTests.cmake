@@ -14,6 +14,14 @@ add_executable(stand_in_java support/win32/StandInJava.cpp)
 target_link_options(stand_in_java PRIVATE -municode)
 target_include_directories(stand_in_java PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 
+# Renders the Windows launcher's dialogs into PNG files (scripts/test-windows), beside the
+# skin and the Java stand-in it needs.
+add_executable(win32_window_screenshots ui/win32/WindowScreenshots.cpp)
+target_link_libraries(win32_window_screenshots PRIVATE vrh_ui windowscodecs ole32 comctl32)
+target_link_options(win32_window_screenshots PRIVATE -municode)
+target_include_directories(win32_window_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+add_dependencies(win32_window_screenshots stand_in_java)
+
 # The launcher's stand-ins for the self-update under Wine (scripts/test-windows): the installed
 # one and a newer one, the same program with an older and a newer version resource.
 foreach(age old new)

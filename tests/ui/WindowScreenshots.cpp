@@ -24,6 +24,7 @@
 #include "platform/TestPrograms.h"
 #include "server/ReferenceServer.h"
 #include "support/TempDir.h"
+#include "ui/DemoInstallation.h"
 #include "ui/qt/LauncherWindows.h"
 #include "ui/LocalServer.h"
 #include "ui/qt/TfrmChat.h"
@@ -84,20 +85,11 @@ int Run(const std::filesystem::path& out) {
   vrh::test::TempDir dir;
   std::filesystem::copy(std::filesystem::path(VRH_LAUNCHER_EXE).parent_path() / "skin",
                         dir / "skin");
-  std::filesystem::create_directories(dir / "Log");
-  vrh::test::WriteFile(dir / "vrh.cfg",
-                       "[EXE_VERSION]\nMAJOR_VERSION=1\nMINOR_VERSION=2\nRELEASE=0\nBUILD=5\n"
-                       "[ERROR]\nLAST_ERROR_STATUS=esCouldNotPingAutoUpdateServer\n");
-  vrh::test::WriteFile(dir / "Log/betaErrorLog.out",
-                       "java.net.SocketException: Connection reset\n"
-                       "\tat vrh.client.Net.read(Net.java:212)\n"
-                       "\tat vrh.client.Main.run(Main.java:88)\n");
+  vrh::test::WriteDemoInstallation(dir.path());
   test::FakeClock clock;
   test::RecordingOpener opener;
   Grabber grabber(out);
-  Deployment deployment;
-  deployment.webHost = "www.varnholt.example";
-  deployment.supportEmail = "support@varnholt.example";
+  const Deployment deployment = vrh::test::DemoDeployment();
   LauncherWindows windows(dir.path(), {clock, opener, grabber, [](int) {}}, deployment);
   TfrmMain& main = windows.Main();
   main.show();

@@ -5,27 +5,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/win32/ComRef.h"
+
 namespace vrh::win32ui {
 namespace {
-
-// Releases a COM interface when it goes.
-template <typename Interface>
-class ComRef {
- public:
-  ComRef() = default;
-  ~ComRef() {
-    if (m_pointer != nullptr) m_pointer->Release();
-  }
-  ComRef(const ComRef&) = delete;
-  ComRef& operator=(const ComRef&) = delete;
-
-  Interface** Out() { return &m_pointer; }
-  Interface* operator->() const { return m_pointer; }
-  Interface* get() const { return m_pointer; }
-
- private:
-  Interface* m_pointer = nullptr;
-};
 
 // The file's first frame in 32-bit BGRA with premultiplied alpha (opaque for a JPEG).
 bool Decode(const std::filesystem::path& file, ComRef<IWICBitmapSource>& converted) {

@@ -65,10 +65,13 @@ TfrmSendErrorReport::TfrmSendErrorReport(HWND owner, LayoutFonts& fonts,
              Picture(paths, "send_on.jpg")},
       m_dontSend{Area(312, 247, 66, 24), Picture(paths, "dontsend_off.jpg"),
                  Picture(paths, "dontsend_on.jpg")} {
-  AddLabel("Please send this error report! ", Area(7, 9, 187, 18), kLabelFont);
-  AddLabel("1)Press the Send Error report. ", Area(7, 33, 194, 18), kLabelFont);
-  AddLabel("2)click on the body of the email and press <control><v>  ", Area(7, 57, 359, 18),
-           kLabelFont);
+  // GDI sets the serif a little wider than the layout's widths allow, and a static control
+  // wraps what does not fit onto a line below, out of sight: the labels reach to the right.
+  constexpr int kLabelWidth = kClientWidth - 14;
+  AddLabel("Please send this error report! ", Area(7, 9, kLabelWidth, 18), kLabelFont);
+  AddLabel("1)Press the Send Error report. ", Area(7, 33, kLabelWidth, 18), kLabelFont);
+  AddLabel("2)click on the body of the email and press <control><v>  ",
+           Area(7, 57, kLabelWidth, 18), kLabelFont);
   // Read-only but selectable, so the player can copy the path.
   m_edtReportCopy = AddControl(WC_EDITW, "", WS_TABSTOP | ES_READONLY | ES_AUTOHSCROLL,
                                Area(7, 77, 418, 17), 0);

@@ -10,6 +10,7 @@ namespace {
 constexpr int kClientWidth = 792;
 constexpr int kClientHeight = 446;
 constexpr UINT kGameCodePage = 1252;
+constexpr int kTextMargin = 8;
 
 // The text of bytes in the document's character set: UTF-8, else the game's code page, which
 // the Latin labels name too.
@@ -23,6 +24,9 @@ TfrmUpdateNews::TfrmUpdateNews(HWND owner, LayoutFonts& fonts)
     : ModalWindow(owner, fonts, "Update News", kClientWidth, kClientHeight,
                   WS_THICKFRAME | WS_MAXIMIZEBOX) {
   m_wb = AddReadOnlyMemo(Area(0, 0, kClientWidth, kClientHeight));
+  // Room between the text and the window's edges, as a page has.
+  SendMessageW(m_wb, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+               MAKELPARAM(kTextMargin, kTextMargin));
 }
 
 void TfrmUpdateNews::ShowNews(const std::string& caption, const std::string& html) {
