@@ -57,15 +57,15 @@ bool FromBase64(std::string_view text, std::span<uint8_t, kPublicKeySize> bytes)
 
 }  // namespace
 
-bool IsSecretKeyFile(std::FILE* file) {
-  std::array<char, kSecretKeyFileMagic.size()> head{};
-  return std::fread(head.data(), 1, head.size(), file) == head.size() &&
-         std::string_view(head.data(), head.size()) == kSecretKeyFileMagic;
+bool StartsAsSecretKey(std::string_view head) {
+  return head.starts_with(kSecretKeyFileMagic);
 }
 
 bool IsSecretKeyFile(const std::filesystem::path& path) {
   const UniqueFile file = OpenFile(path, "rb");
-  return file && IsSecretKeyFile(file.get());
+  std::array<char, kSecretKeyFileMagic.size()> head{};
+  return file && std::fread(head.data(), 1, head.size(), file.get()) == head.size() &&
+         StartsAsSecretKey(std::string_view(head.data(), head.size()));
 }
 
 std::string PublicKey::ToText() const {

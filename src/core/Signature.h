@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <span>
 #include <stdexcept>
@@ -71,8 +70,8 @@ inline constexpr size_t kSecretKeyFileSize =
 // True when the file starts as a secret key file does, whatever its format version or size, so
 // that a key is never published or served by mistake; false for a file that cannot be read.
 bool IsSecretKeyFile(const std::filesystem::path& path);
-// The same for a file just opened: reads its first bytes where it stands.
-bool IsSecretKeyFile(std::FILE* file);
+// The same for a file's first bytes, read by the caller (at least kSecretKeyFileMagic.size()).
+bool StartsAsSecretKey(std::string_view head);
 
 // A signature is missing, malformed, made by a key not trusted, or does not match the file.
 // The message starts with "signature".

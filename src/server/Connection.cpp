@@ -1,15 +1,17 @@
 #include "server/Connection.h"
 
+#include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <asio/error.hpp>
 #include <asio/post.hpp>
 #include <asio/write.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -33,13 +35,20 @@ asio::ip::address Unmapped(const asio::ip::address& address) {
 
 }  // namespace
 
+// Without waiting for a writer where the path is a pipe, which is no file to send.
 std::optional<Connection::OpenedFile> Connection::OpenForSending(
     const std::filesystem::path& path) {
-  OpenedFile opened{OpenFile(path, "rb")};
+  return ReadyToSend(UniqueFd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)));
+}
+
+// The file is sent by the kernel; only the key check reads it, and only its start.
+std::optional<Connection::OpenedFile> Connection::ReadyToSend(UniqueFd file) {
+  OpenedFile opened{std::move(file)};
   struct stat status {};
-  // Unbuffered: the file is sent by the kernel; only the key check reads it, and only its start.
-  if (!opened.file || std::setvbuf(opened.file.get(), nullptr, _IONBF, 0) != 0 ||
-      IsSecretKeyFile(opened.file.get()) || fstat(fileno(opened.file.get()), &status) != 0) {
+  std::array<char, kSecretKeyFileMagic.size()> head{};
+  if (!opened.file || fstat(opened.file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      (pread(opened.file.get(), head.data(), head.size(), 0) == std::ssize(head) &&
+       StartsAsSecretKey(std::string_view(head.data(), head.size())))) {
     return std::nullopt;
   }
   opened.size = static_cast<uint64_t>(status.st_size);
@@ -207,7 +216,7 @@ bool Connection::SendHeadAtOnce() {
 // The kernel copies the file to the socket (sendfile) while the socket takes bytes; when it
 // is full, the connection waits for room like any other wait.
 void Connection::SendFileBytes() {
-  const int fileFd = fileno(m_file->file.get());
+  const int fileFd = m_file->file.get();
   size_t sentThisTurn = 0;
   while (m_fileSent < m_file->count && sentThisTurn < kTurnBytes) {
     auto offset = static_cast<off_t>(m_file->first + m_fileSent);

@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/FileHandle.h"
+#include "platform/posix/UniqueFd.h"
 #include "server/ConnectionLimiter.h"
 #include "server/RequestLog.h"
 #include "server/ServerMetrics.h"
@@ -60,7 +60,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   // epoch) as opened, so a file replaced meanwhile cannot mismatch them; first and count say
   // which of its bytes are sent (all of them unless set).
   struct OpenedFile {
-    UniqueFile file;
+    UniqueFd file;
     uint64_t size = 0;
     int64_t modifiedNs = 0;
     uint64_t first = 0;
@@ -68,6 +68,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   };
   // The file at path, opened to send; none when it cannot be read or is a secret key.
   static std::optional<OpenedFile> OpenForSending(const std::filesystem::path& path);
+  // A file opened to read, to send; none when it is no regular file or is a secret key.
+  static std::optional<OpenedFile> ReadyToSend(UniqueFd file);
 
   // socket must run on a strand of its own.
   Connection(asio::ip::tcp::socket socket, std::string_view service, const ServerLimits& limits,

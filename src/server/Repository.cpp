@@ -1,6 +1,9 @@
 #include "server/Repository.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <set>
 #include <string>
@@ -134,6 +137,16 @@ std::optional<fs::path> Repository::FindFile(std::string_view fileName) const {
       fs::is_symlink(own) ? fs::is_regular_file(path, error) : fs::is_regular_file(own);
   if (!regular || !StaysInFolder(m_dir, path, own)) return std::nullopt;
   return path;
+}
+
+UniqueFd Repository::OpenFile(std::string_view fileName) const {
+  if (!IsPlainFileName(fileName)) return UniqueFd();
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+  UniqueFd file(open((m_dir / fileName).c_str(), kFlags | O_NOFOLLOW));
+  if (file || errno != ELOOP) return file;
+  // A link: followed where it stays in the folder.
+  const std::optional<fs::path> found = FindFile(fileName);
+  return found ? UniqueFd(open(found->c_str(), kFlags)) : UniqueFd();
 }
 
 std::optional<fs::path> Repository::FindSignature(std::string_view fileName) const {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/UniqueFd.h"
+
 namespace vrh::server {
 
 // The folder the reference server publishes. Packages are files named after the package and
@@ -17,7 +19,7 @@ namespace vrh::server {
 // names. Hidden files (".name", such as the temporary files of `vrhtool publish`) and links that
 // lead out of the folder are never found, announced or served. Secret key files
 // (core/Signature.h) are never announced, and never served: the server checks the very file it
-// opened to send (Connection::OpenForSending), which also catches one put in place after the
+// opened to send (Connection::ReadyToSend), which also catches one put in place after the
 // look-up. Package names are lower-case
 // letters; versions are written without leading zeros ("vrh012.ecd" is no package), the only
 // spelling the web folder's address of a package can have.
@@ -54,6 +56,10 @@ class Repository {
 
   // The regular file directly in the folder with exactly this name, if there is one.
   std::optional<std::filesystem::path> FindFile(std::string_view fileName) const;
+  // The file FindFile finds, opened to read without waiting (a pipe has no writer to wait for);
+  // one system call where the name is no link. Which kind of file it is, is the caller's to
+  // check: a directory or a pipe of that name opens too.
+  UniqueFd OpenFile(std::string_view fileName) const;
 
   // The signature file (NAME.sig) of a package or of the launcher, named by its file name
   // without regard to letter case ("vrh12.ecd", "vrh.exe"), if there is one.

@@ -96,10 +96,9 @@ void WebSession::OnHead(std::string_view head) {
     return AnswerStatus(405, "Method Not Allowed", "Allow: GET, HEAD\r\n");
   }
   const std::string name = request->FileNameBelow(kPrefix);
-  const auto path = name.empty() ? std::nullopt : m_repository.FindFile(name);
-  auto opened = path ? OpenForSending(*path) : std::nullopt;
+  auto opened = ReadyToSend(m_repository.OpenFile(name));
   if (!opened) return AnswerStatus(404, "Not Found");
-  AnswerFile(*request, ContentType(*path), std::move(*opened));
+  AnswerFile(*request, ContentType(name), std::move(*opened));
 }
 
 // The whole file, or the one range of it the request asks for.

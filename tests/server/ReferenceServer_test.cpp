@@ -2,6 +2,7 @@
 #include "server/ReferenceServer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -430,7 +431,8 @@ TEST_F(ReferenceServerTest, WebFolderServesTheRepositoryFilesOnly) {
 }
 
 // What an operator may leave in the folder by mistake is never announced or sent: a secret
-// key (known by its format, whatever its name), hidden files, and links leading out of it.
+// key (known by its format, whatever its name), hidden files, links leading out of it, and
+// what is no regular file (a pipe, which must not hold the server waiting for a writer).
 TEST_F(ReferenceServerTest, NeverServesSecretKeysHiddenFilesOrLinksLeadingOut) {
   const std::string key = std::string("VRHK\x01") + std::string(64, 'k');
   WriteFile(m_repo / "operator.key", key);
@@ -442,10 +444,12 @@ TEST_F(ReferenceServerTest, NeverServesSecretKeysHiddenFilesOrLinksLeadingOut) {
   fs::create_symlink(m_work / "secret.txt", m_repo / "notes.txt");
   fs::create_symlink(m_repo / ".htpasswd", m_repo / "hidden.txt");
   fs::create_symlink(m_repo / "vrhc3.ecd", m_repo / "inside.txt");  // stays in the folder
+  fs::create_directory(m_repo / "folder.txt");
+  ASSERT_EQ(mkfifo((m_repo / "pipe.txt").c_str(), 0644), 0);
   const ReferenceServer& server = Start();
 
   for (const char* name : {"operator.key", "vrh13.ecd", ".vrh-publish-1", ".htpasswd", "vrh14.ecd",
-                           "vrhc9.ecd", "notes.txt", "hidden.txt"}) {
+                           "vrhc9.ecd", "notes.txt", "hidden.txt", "folder.txt", "pipe.txt"}) {
     const HttpReply refused =
         HttpRequest(server.HttpPort(), "GET", "/updates/" + std::string(name));
     EXPECT_EQ(refused.status, 404) << name;
