@@ -190,6 +190,10 @@ void SetLines(HWND control, const std::vector<std::string>& lines) {
   SetText(control, text);
 }
 
+void SetTextMargins(HWND edit, int pixels) {
+  SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(pixels, pixels));
+}
+
 bool Checked(HWND checkBox) {
   return SendMessageW(checkBox, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }

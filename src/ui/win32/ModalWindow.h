@@ -71,5 +71,7 @@ inline RECT Area(int left, int top, int width, int height) {
 void SetText(HWND control, const std::string& text);
 void SetLines(HWND control, const std::vector<std::string>& lines);
 bool Checked(HWND checkBox);
+// The room an edit control leaves between its text and its left and right edges.
+void SetTextMargins(HWND edit, int pixels);
 
 }  // namespace vrh::win32ui

@@ -25,8 +25,7 @@ TfrmUpdateNews::TfrmUpdateNews(HWND owner, LayoutFonts& fonts)
                   WS_THICKFRAME | WS_MAXIMIZEBOX) {
   m_wb = AddReadOnlyMemo(Area(0, 0, kClientWidth, kClientHeight));
   // Room between the text and the window's edges, as a page has.
-  SendMessageW(m_wb, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
-               MAKELPARAM(kTextMargin, kTextMargin));
+  SetTextMargins(m_wb, kTextMargin);
 }
 
 void TfrmUpdateNews::ShowNews(const std::string& caption, const std::string& html) {
